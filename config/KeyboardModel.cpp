@@ -1,5 +1,7 @@
 #include "config/KeyboardModel.h"
 
+#include "device/DeviceFamilyRules.h"
+
 namespace Tessera {
 
 namespace {
@@ -114,9 +116,8 @@ bool LoadKeyboardModel(int deviceType, ModelLoadContext const& context, Keyboard
     context.database.SwitchToModel(modelName);
     state.modelName = modelName;
     state.layoutName = layoutName;
-    // The step limit belongs to the model: 3xx keyboards hold 60 steps.
-    state.macroStepLimit = deviceType >= 300 && deviceType <= 399 ? KeyboardModelState::kMacroStepsType3xx
-                                                                  : KeyboardModelState::kMacroStepsBeforeLoad;
+    // The step limit belongs to the model's family.
+    state.macroStepLimit = FamilyRulesFor(deviceType).macroStepLimit;
 
     auto layout = layoutName.empty() ? std::nullopt : ReadLayoutFile(LayoutFilePath(context.programFolder, layoutName));
     if (!layout)

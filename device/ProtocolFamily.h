@@ -2,14 +2,16 @@
 
 namespace Tessera {
 
-// The command set a keyboard model speaks, chosen by its device type.
+// The command set a keyboard model speaks. Which device types belong to
+// which family is kept in device/DeviceFamilyRules.h.
 enum class ProtocolFamily {
-    Type1xx, // device types up to 200
-    Type2xx, // 201-299
-    Type3xx, // 300-399
-    None,    // 400 and above: no key-map, lighting or reset commands are sent
+    Type1xx,
+    Type2xx,
+    Type3xx,
+    None, // no key-map, lighting or reset commands are sent
 };
 
+// The family of `deviceType` (its row of the family rules).
 ProtocolFamily ProtocolFamilyFor(int deviceType);
 
 }

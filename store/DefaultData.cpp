@@ -2,6 +2,8 @@
 
 #include "store/DeviceDatabase.h"
 
+#include "device/DeviceFamilyRules.h"
+
 #include <array>
 
 namespace Tessera {
@@ -19,11 +21,6 @@ ProfileData NamedProfile(std::wstring const& word, int number)
     ProfileData profile;
     profile.name = word + L" " + std::to_wstring(number);
     return profile;
-}
-
-bool IsType2xx(int deviceType)
-{
-    return deviceType >= 200 && deviceType <= 299;
 }
 
 }
@@ -65,7 +62,7 @@ void CreateDefaultLightData(DeviceDatabase& database, LightDefaults const& defau
         row.mode = mode.mode;
         row.brightness = defaults.defaultBrightness;
         row.speed = defaults.defaultSpeed;
-        row.direction = IsType2xx(defaults.deviceType) ? 2 : 0;
+        row.direction = FamilyRulesFor(defaults.deviceType).rightDirection;
         row.colorful = 1;
         row.colorindex = 7;
         row.color_value = 255;

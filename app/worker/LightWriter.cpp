@@ -1,6 +1,6 @@
 #include "app/worker/LightWriter.h"
 
-#include "device/ProtocolFamily.h"
+#include "device/DeviceFamilyRules.h"
 #include "device/Type1xxSender.h"
 #include "device/Type2xxSender.h"
 #include "device/Type3xxSender.h"
@@ -10,8 +10,6 @@
 namespace Tessera {
 
 namespace {
-
-constexpr int kCustomSetDeviceTypeLimit = 200;
 
 int CustomSetOf(LightData const& light, LightSelection const& selection)
 {
@@ -109,7 +107,7 @@ bool LightWriter::SendCommand0A()
 
 bool LightWriter::SelectCustomLightFF(int deviceType, LightSelection const& selection)
 {
-    if (deviceType >= kCustomSetDeviceTypeLimit)
+    if (!FamilyRulesFor(deviceType).customColourSets)
         return false;
     LightData light;
     if (!m_database.GetLightData(kLightProfile, selection.lightMode, light))

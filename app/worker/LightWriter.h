@@ -50,12 +50,13 @@ public:
         std::map<int, int> const& lightIndex);
     // Task 10 (Type3xx): the stored custom layout, BeginKeyColors first when armed.
     bool WriteStoredColors(std::map<int, int> const& lightIndex);
-    // One live frame (Type3xx StreamKeyColors) from the picture's colours.
+    // One live frame (StreamKeyColors) from the picture's colours.
     bool StreamLiveFrame(KeyColorSource& source, std::map<int, int> const& lightIndex);
     // Light page button 106 (Type3xx).
     bool SendCommand0A();
-    // Light page control 105 on device types below 200: the custom set at
-    // `position` of the current mode's row.
+    // Light page control 105 on models with custom colour sets: the custom
+    // set at `position` of the current mode's row; false, and nothing sent,
+    // for other models.
     bool SelectCustomLightFF(int deviceType, LightSelection const& selection);
 
 private:

@@ -4,7 +4,7 @@
 #include "app/worker/Type1xxKeyMap.h"
 #include "app/worker/Type2xxKeyMap.h"
 #include "app/worker/Type3xxKeyMap.h"
-#include "device/ProtocolFamily.h"
+#include "device/DeviceFamilyRules.h"
 #include "device/Type1xxSender.h"
 
 namespace Tessera {
@@ -38,22 +38,20 @@ void TaskRunner::Run(WorkerTask const& task)
 {
     auto& window = m_services.window;
     int const deviceType = window.DeviceType();
-    auto const family = ProtocolFamilyFor(deviceType);
+    // One device type for the whole task, even when the device selector
+    // changes it meanwhile.
+    auto const& rules = FamilyRulesFor(deviceType);
+    auto const family = rules.family;
     if (family == ProtocolFamily::None)
         return;
     int const profile = window.CurrentProfile();
     int const layer = LayerOf(task, window);
     switch (task.code) {
     case kTaskReloadFromKeyboard:
-        if (family == ProtocolFamily::Type3xx)
-            m_services.status.QueryBattery();
-        else if (family == ProtocolFamily::Type2xx) {
-            Type2xxSender sender(m_services.transport, m_services.clock);
-            Type2xxKeyMap(m_services.database, sender, m_services.clock).CleanUpAfterConnection(profile, layer);
-        }
+        ReloadFromKeyboard(rules, profile, layer);
         break;
     case kTaskWriteKeyMap:
-        WriteKeyMap(task, profile, layer);
+        WriteKeyMap(family, task, profile, layer);
         break;
     case kTaskMacroDeleted:
         if (family == ProtocolFamily::Type3xx)
@@ -61,7 +59,7 @@ void TaskRunner::Run(WorkerTask const& task)
         break;
     case kTaskWriteFullKeyMap:
         if (family == ProtocolFamily::Type3xx)
-            WriteKeyMap(WorkerTask { kTaskWriteFullKeyMap }, profile, layer);
+            WriteKeyMap(family, WorkerTask { kTaskWriteFullKeyMap }, profile, layer);
         break;
     case kTaskWriteLightMode: {
         auto const tables = TablesOf(window);
@@ -74,20 +72,30 @@ void TaskRunner::Run(WorkerTask const& task)
             m_lights.WriteStoredColors(TablesOf(window)->lightIndex);
         break;
     case kTaskRestoreDefaults:
-        RestoreDefaults(profile, layer);
+        RestoreDefaults(family, profile, layer);
         break;
     default:
         break; // task 4 and unknown codes: no device traffic
     }
 }
 
-void TaskRunner::WriteKeyMap(WorkerTask const& task, int profile, int layer)
+void TaskRunner::ReloadFromKeyboard(DeviceFamilyRules const& rules, int profile, int layer)
+{
+    if (rules.queriesBatteryOnReload)
+        m_services.status.QueryBattery();
+    if (rules.readsBackKeySlots) {
+        Type2xxSender sender(m_services.transport, m_services.clock);
+        Type2xxKeyMap(m_services.database, sender, m_services.clock).CleanUpAfterConnection(profile, layer);
+    }
+}
+
+void TaskRunner::WriteKeyMap(ProtocolFamily family, WorkerTask const& task, int profile, int layer)
 {
     auto& database = m_services.database;
     auto& transport = m_services.transport;
     auto& clock = m_services.clock;
     bool const singleKey = task.code == kTaskWriteKeyMap && task.value > 0;
-    switch (ProtocolFamilyFor(m_services.window.DeviceType())) {
+    switch (family) {
     case ProtocolFamily::Type3xx: {
         Type3xxSender sender(transport, clock);
         Type3xxKeyMap keys(database, sender, clock);
@@ -130,12 +138,12 @@ void TaskRunner::MacroDeleted(int macroId, int layer, bool keyboardLinked)
     m_services.window.RefreshKeyPage();
 }
 
-void TaskRunner::RestoreDefaults(int profile, int layer)
+void TaskRunner::RestoreDefaults(ProtocolFamily family, int profile, int layer)
 {
     auto& window = m_services.window;
     auto& transport = m_services.transport;
     auto& clock = m_services.clock;
-    switch (ProtocolFamilyFor(window.DeviceType())) {
+    switch (family) {
     case ProtocolFamily::Type3xx:
         Type3xxSender(transport, clock).ResetDevice(); // followed by its 100 ms pause
         window.ReloadPagesAfterReset();
@@ -166,7 +174,7 @@ void TaskRunner::Drop(WorkerTask const& task)
 
 bool TaskRunner::SendLiveFrame()
 {
-    if (ProtocolFamilyFor(m_services.window.DeviceType()) != ProtocolFamily::Type3xx)
+    if (!FamilyRulesFor(m_services.window.DeviceType()).streamsLiveFrames)
         return false;
     return m_lights.StreamLiveFrame(m_services.liveColors, TablesOf(m_services.window)->lightIndex);
 }

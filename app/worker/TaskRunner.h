@@ -3,6 +3,7 @@
 #include "app/worker/LightWriter.h"
 #include "app/worker/TaskQueue.h"
 #include "app/worker/WorkerWindow.h"
+#include "device/DeviceFamilyRules.h"
 #include "device/DeviceLinkState.h"
 
 namespace Tessera {
@@ -21,8 +22,8 @@ struct WorkerServices {
 };
 
 // Runs the keyboard tasks 4-12 in the protocol family of the current device
-// type (nothing for device types of 400 and above), and the live frame of
-// an idle pass. Worker thread only.
+// type and by its family rules (nothing for models of no family), and the
+// live frame of an idle pass. Worker thread only.
 class TaskRunner {
 public:
     explicit TaskRunner(WorkerServices const& services);
@@ -32,15 +33,17 @@ public:
     // nothing is sent, but a deleted macro still leaves the stored keys of a
     // 300-family model, so no key keeps pointing at it.
     void Drop(WorkerTask const& task);
-    // One StreamKeyColors frame from the picture (Type3xx only).
+    // One live frame (StreamKeyColors) from the picture, for the families
+    // that stream them; false, and nothing sent, for the others.
     bool SendLiveFrame();
 
     LightFlags& Flags() { return m_flags; }
 
 private:
-    void WriteKeyMap(WorkerTask const& task, int profile, int layer);
+    void ReloadFromKeyboard(DeviceFamilyRules const& rules, int profile, int layer);
+    void WriteKeyMap(ProtocolFamily family, WorkerTask const& task, int profile, int layer);
     void MacroDeleted(int macroId, int layer, bool keyboardLinked);
-    void RestoreDefaults(int profile, int layer);
+    void RestoreDefaults(ProtocolFamily family, int profile, int layer);
 
     WorkerServices m_services;
     LightFlags m_flags;

@@ -1,17 +1,9 @@
 #include "app/worker/TaskWorker.h"
 
 #include "app/worker/TaskCodes.h"
+#include "device/DeviceFamilyRules.h"
 
 namespace Tessera {
-
-namespace {
-
-bool StreamsLiveFrames(int deviceType)
-{
-    return deviceType < 200 || (deviceType >= 300 && deviceType <= 399);
-}
-
-}
 
 TaskWorker::TaskWorker(WorkerServices const& services)
     : m_services(services)
@@ -59,16 +51,19 @@ void TaskWorker::RunTask(WorkerTask const& task)
 
 void TaskWorker::IdlePass()
 {
-    if (LiveFrameWanted())
+    auto const& rules = FamilyRulesFor(m_services.window.DeviceType());
+    if (rules.streamsLiveFrames && LiveFrameWanted())
         m_runner.SendLiveFrame();
-    m_services.status.PollStatus();
+    // Only a family that answers GetStatus is listened to and asked: a
+    // question that is never answered would force a discovery pass.
+    if (rules.pollsStatus)
+        m_services.status.PollStatus();
 }
 
 bool TaskWorker::LiveFrameWanted()
 {
     auto& window = m_services.window;
     return window.IsMainWindowVisible() && window.CurrentPage() == kLightingPage
-        && StreamsLiveFrames(window.DeviceType())
         && (window.LightPageFlags() & (kLightFlagMusic | kLightFlagScreen)) != 0;
 }
 

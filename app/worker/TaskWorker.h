@@ -15,8 +15,9 @@ namespace Tessera {
 // Every task leaves the queue after its pass.
 //
 // A pass with an empty queue and a device present: one live lighting frame
-// when the window shows the light page with a music or screen-colour mode
-// (device types below 200 or 300-399), then the status poll.
+// when the window shows the light page with a music or screen-colour mode,
+// then the status poll, each where the model's family has it
+// (DeviceFamilyRules).
 //
 // Nothing here touches toolkit controls: the window's state is read and its
 // effects requested through WorkerWindow, whose implementation posts them to

@@ -123,14 +123,23 @@ TEST_F(WorkerPass, IdlePassSendsALiveFrameOnlyOnTheLightPageWithAnEngine)
         bool visible;
         int flags;
         bool frame;
+        bool poll;
     };
     std::vector<Case> const cases {
-        { 301, kLightingPage, true, kLightFlagMusic, true },
-        { 301, kLightingPage, true, kLightFlagScreen, true },
-        { 301, kLightingPage, true, 0, false },
-        { 301, 1, true, kLightFlagMusic, false },
-        { 301, kLightingPage, false, kLightFlagMusic, false },
-        { 202, kLightingPage, true, kLightFlagMusic, false },
+        { 301, kLightingPage, true, kLightFlagMusic, true, true },
+        { 301, kLightingPage, true, kLightFlagScreen, true, true },
+        { 301, kLightingPage, true, 0, false, true },
+        { 301, 1, true, kLightFlagMusic, false, true },
+        { 301, kLightingPage, false, kLightFlagMusic, false, true },
+        { 300, kLightingPage, true, kLightFlagScreen, true, true },
+        { 399, kLightingPage, true, kLightFlagMusic, true, true },
+        // Type1xx keyboards stream live frames too; only Type3xx ones are polled.
+        { 108, kLightingPage, true, kLightFlagMusic, true, false },
+        { 200, kLightingPage, true, kLightFlagScreen, true, false },
+        { 108, 1, true, kLightFlagMusic, false, false },
+        { 201, kLightingPage, true, kLightFlagMusic, false, false },
+        { 202, kLightingPage, true, kLightFlagMusic, false, false },
+        { 400, kLightingPage, true, kLightFlagMusic, false, false },
     };
     for (auto const& c : cases) {
         window.deviceType = c.deviceType;
@@ -145,7 +154,7 @@ TEST_F(WorkerPass, IdlePassSendsALiveFrameOnlyOnTheLightPageWithAnEngine)
         for (auto i = before; i < calls.size(); ++i)
             frames += calls[i].op == "report" ? 1 : 0;
         EXPECT_EQ(frames, c.frame ? 6u : 0u) << c.deviceType << " page " << c.page << " flags " << c.flags;
-        EXPECT_EQ(status.polls, polls + 1);
+        EXPECT_EQ(status.polls, polls + (c.poll ? 1 : 0)) << c.deviceType;
     }
 }
 

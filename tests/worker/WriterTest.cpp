@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <test_support/TempDir.h>
 
+#include <algorithm>
+
 using namespace Tessera;
 using namespace WorkerTest;
 
@@ -131,6 +133,56 @@ TEST_F(Writers, Type2xxReloadDropsKeysTheKeyboardNoLongerHolds)
     Key(firstProfile, 1, 0x09, 2, 0x0A);
     Run({ kTaskReloadFromKeyboard });
     EXPECT_EQ(KeyCount(firstProfile, 0) + KeyCount(firstProfile, 1), 0);
+}
+
+TEST_F(Writers, ReloadAfterConnectionFollowsTheFamilyAtItsBoundaries)
+{
+    // An empty slot table: a read-back deletes every stored key of the profile.
+    struct Case {
+        int deviceType;
+        bool slotReadBack;
+        bool batteryQuery;
+    };
+    for (Case const c : { Case { 199, false, false }, Case { 200, false, false }, Case { 201, true, false },
+             Case { 299, true, false }, Case { 300, false, true }, Case { 399, false, true },
+             Case { 400, false, false } }) {
+        window.deviceType = c.deviceType;
+        Key(firstProfile, 0, 0x04, 2, 0x05);
+        auto const callsBefore = transport.Calls().size();
+        int const queriesBefore = status.batteryQueries;
+        Run({ kTaskReloadFromKeyboard });
+        auto const calls = transport.Calls();
+        bool const exchanged = std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end(),
+            [](auto const& call) { return call.op == "exchange"; });
+        EXPECT_EQ(exchanged, c.slotReadBack) << c.deviceType;
+        EXPECT_EQ(KeyCount(firstProfile, 0), c.slotReadBack ? 0 : 1) << c.deviceType;
+        EXPECT_EQ(status.batteryQueries - queriesBefore, c.batteryQuery ? 1 : 0) << c.deviceType;
+        database.DeleteProfileKeyMacroData(firstProfile);
+    }
+}
+
+TEST_F(Writers, CustomColourSetsGoOnlyToType1xxModels)
+{
+    LightData light;
+    light.profile = kLightProfile;
+    light.mode = 3;
+    light.brightness = 4;
+    light.speed = 2;
+    light.config_func = kConfigFuncCustomSet;
+    database.AddLightData(light);
+    LightFlags flags;
+    LightWriter writer(database, transport, clock, flags);
+    for (int deviceType : { 108, 200, 201, 301, 400 }) {
+        auto const before = transport.Calls().size();
+        bool const sent = writer.SelectCustomLightFF(deviceType, LightSelection { 3, 2 });
+        EXPECT_EQ(sent, deviceType <= 200) << deviceType;
+        auto const calls = transport.Calls();
+        ASSERT_EQ(calls.size() - before, deviceType <= 200 ? 1u : 0u) << deviceType;
+        if (deviceType <= 200) {
+            // Mode 3 − 1, brightness, speed, 0, set 2.
+            EXPECT_EQ(Head(calls.back().bytes, 8), (Bytes { 0x07, 0xFF, 0xFF, 0x02, 0x04, 0x02, 0x00, 0x02 }));
+        }
+    }
 }
 
 TEST_F(Writers, Type2xxFullWriteClearsSlotsThenFillsThemInOrder)
