@@ -54,8 +54,9 @@ void TaskWorker::IdlePass()
     auto const& rules = FamilyRulesFor(m_services.window.DeviceType());
     if (rules.streamsLiveFrames && LiveFrameWanted())
         m_runner.SendLiveFrame();
-    // Only a family that answers GetStatus is listened to and asked: a
-    // question that is never answered would force a discovery pass.
+    // Only the families whose keyboards report their status are listened to
+    // and asked; for any other keyboard an unanswered question would force a
+    // discovery pass every 5 s.
     if (rules.pollsStatus)
         m_services.status.PollStatus();
 }
