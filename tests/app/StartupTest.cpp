@@ -141,8 +141,10 @@ TEST(CommandLineParse, OptionsAndTheirArguments)
 
 namespace {
 
-std::wstring const kEnglishTabs[] = { L"Keyboard", L"Macros", L"Lighting", L"Settings" };
-std::wstring const kChineseTabs[] = { L"\u952e\u76d8", L"\u5b8f\u8bbe\u7f6e", L"\u706f\u5149\u8bbe\u7f6e", L"\u8bbe\u7f6e" };
+// Tab items 0 (the page without keyboard, not in the bar) to 4.
+std::wstring const kEnglishTabs[] = { L"No keyboard", L"Keyboard", L"Macros", L"Lighting", L"Settings" };
+std::wstring const kChineseTabs[] = { L"\u672a\u8fde\u63a5\u952e\u76d8", L"\u952e\u76d8", L"\u5b8f\u8bbe\u7f6e",
+    L"\u706f\u5149\u8bbe\u7f6e", L"\u8bbe\u7f6e" };
 
 // A start of the program under a locale and a settings folder prepared by
 // the test, then the main window on the program folder of the build.
@@ -166,7 +168,7 @@ protected:
     {
         std::vector<std::wstring> texts;
         MTabCtrl* tabs = m_window->Frame().TabControl();
-        for (int item = 1; tabs && item < tabs->GetItemCount(); ++item)
+        for (int item = 0; tabs && item < tabs->GetItemCount(); ++item)
             texts.push_back(tabs->GetItemInfo(item)->text);
         return texts;
     }
