@@ -29,7 +29,12 @@ namespace {
 class Startup : public testing::Test {
 protected:
     void SetUp() override { LumoUI::Manager::SetDeviceName(L"Tessera"); }
-    void TearDown() override { LumoUI::Manager::SetDeviceName(L"Tessera"); }
+    void TearDown() override
+    {
+        LumoUI::Manager::SetDeviceName(L"Tessera");
+        // The installed store's folder goes away with the test.
+        InstallSettingsStore(std::make_unique<MemorySettingsStore>(SettingsStore::State::Unreadable));
+    }
 
     StartupServices Services(SingleInstance::Role role, int systemLanguage)
     {
@@ -150,7 +155,12 @@ std::wstring const kChineseTabs[] = { L"\u672a\u8fde\u63a5\u952e\u76d8", L"\u952
 // the test, then the main window on the program folder of the build.
 class FirstStart : public MainWindowTest::MainWindowFixture {
 protected:
-    ~FirstStart() override { LumoUI::Manager::SetLanguage(kLanguageEnglish); }
+    ~FirstStart() override
+    {
+        LumoUI::Manager::SetLanguage(kLanguageEnglish);
+        // The installed store's folder goes away with the test.
+        InstallSettingsStore(std::make_unique<MemorySettingsStore>(SettingsStore::State::Unreadable));
+    }
 
     StartupResult StartUnder(char const* locale)
     {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Tessera;
@@ -70,6 +72,35 @@ TEST(GetLangText, ReadsTheFileOfTheCurrentLanguageAtEveryCall)
     source.language = 1031;
     EXPECT_EQ(GetLangText(source, kDialogSection, 65), L"");
     EXPECT_EQ(GetLangText(source, L"OTHER", 65), L"");
+}
+
+TEST(GetLangText, ALanguageFileThatIsNotAFileGivesEmptyTextsAndNeverBlocks)
+{
+    TestSupport::TempDir dir;
+    auto const path = dir / "language" / "1033.lan";
+    struct Case {
+        char const* name;
+        std::function<void()> place;
+    };
+    Case const cases[] = {
+        { "a folder", [&] { std::filesystem::create_directories(path); } },
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "a huge file",
+            [&] {
+                dir.write("language/1033.lan", "[KB.DIALOG]\n65=Profile\n");
+                std::filesystem::resize_file(path, 1ull << 32);
+            } },
+    };
+    FixedSource source(dir.path().wstring());
+    for (auto const& c : cases) {
+        // A readable file first, so a cached copy could stand in.
+        std::filesystem::remove_all(path);
+        dir.write("language/1033.lan", "[KB.DIALOG]\n65=Profile\n");
+        ASSERT_EQ(GetLangText(source, kDialogSection, 65), L"Profile");
+        std::filesystem::remove_all(path);
+        c.place();
+        EXPECT_EQ(GetLangText(source, kDialogSection, 65), L"") << c.name;
+    }
 }
 
 TEST(GetLangText, AChangedFileIsReadAgain)
