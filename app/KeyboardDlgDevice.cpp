@@ -22,9 +22,10 @@ void KeyboardDlg::ReadDescriptionFile()
         folder.pop_back();
     m_description = Tessera::ReadDescriptionFile(DescriptionFilePath(folder), this, nullptr);
     // Without the description file no keyboard can ever be found: say that the program's files are damaged.
-    auto& pages = m_frame.Pages();
-    if (auto* page = pages.empty() ? nullptr : dynamic_cast<NoKeyboardPage*>(pages.front().get()); page && !m_description.loaded)
-        page->SetMessageText(NoKeyboardPage::kTextProgramFilesDamaged);
+    if (!m_description.loaded && !m_frame.Pages().empty()) {
+        if (auto* page = dynamic_cast<NoKeyboardPage*>(m_frame.Pages().front().get()))
+            page->SetMessageText(NoKeyboardPage::kTextProgramFilesDamaged);
+    }
     m_discovery.RegisterConnectionModes(m_description.connections);
     if (!m_description.version.empty())
         m_frame.SetVersion(m_description.version);

@@ -167,7 +167,9 @@ protected:
         ScopedEnv lang("LANG", locale);
         StartupServices services;
         services.appFolder = MainWindowTest::ProgramFolder();
-        services.makeInstance = [](std::wstring const&) { return std::make_unique<FakeSingleInstance>(SingleInstance::Role::Primary); };
+        services.makeInstance = [](std::wstring const&) {
+            return std::make_unique<FakeSingleInstance>(SingleInstance::Role::Primary);
+        };
         services.systemLanguage = [] { return GetUserDefaultUILanguage(); };
         StartupResult result = RunStartup(services);
         LumoUI::Manager::SetLanguage(result.languageId);
@@ -203,7 +205,9 @@ TEST_F(FirstStart, ShowsTheTabTextsOfAShippedLanguageAndStoresIt)
         char const* stored; // the settings file afterwards; nullptr: not a file
     };
     auto storedLanguage = [](char const* value) {
-        return [value](TempDir& home) { home.write("config/Tessera/settings.ini", std::string("[Settings]\nLCID=") + value + "\n"); };
+        return [value](TempDir& home) {
+            home.write("config/Tessera/settings.ini", std::string("[Settings]\nLCID=") + value + "\n");
+        };
     };
     auto nothing = [](TempDir&) {};
     Case const cases[] = {
@@ -214,7 +218,8 @@ TEST_F(FirstStart, ShowsTheTabTextsOfAShippedLanguageAndStoresIt)
         { "zh_SG.UTF-8", nothing, kLanguageChineseSimplified, "[Settings]\nLCID=2052\n" },
         { "zh_CN.UTF-8", nothing, kLanguageChineseSimplified, "[Settings]\nLCID=2052\n" },
         // Settings that cannot be read take the system's language, never Chinese on an English system.
-        { "C.UTF-8", [](TempDir& home) { std::filesystem::create_directories(home / "config" / "Tessera" / "settings.ini"); },
+        { "C.UTF-8",
+            [](TempDir& home) { std::filesystem::create_directories(home / "config" / "Tessera" / "settings.ini"); },
             kLanguageEnglish, nullptr },
         { "C.UTF-8", [](TempDir& home) { ASSERT_EQ(::mkfifo((home / "config").c_str(), 0600), 0); }, kLanguageEnglish,
             nullptr },
@@ -224,8 +229,8 @@ TEST_F(FirstStart, ShowsTheTabTextsOfAShippedLanguageAndStoresIt)
         { "C.UTF-8", storedLanguage("99999999"), kLanguageEnglish, "[Settings]\nLCID=1033\n" },
         { "zh_CN.UTF-8", storedLanguage("1031"), kLanguageEnglish, "[Settings]\nLCID=1033\n" },
         { "de_DE.UTF-8", storedLanguage("1028"), kLanguageChineseSimplified, "[Settings]\nLCID=2052\n" },
-        { "C.UTF-8", [](TempDir& home) { home.write("config/Tessera/settings.ini", "\xFF\xFE damaged"); }, kLanguageEnglish,
-            "[Settings]\nLCID=1033\n" },
+        { "C.UTF-8", [](TempDir& home) { home.write("config/Tessera/settings.ini", "\xFF\xFE damaged"); },
+            kLanguageEnglish, "[Settings]\nLCID=1033\n" },
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         Case const& c = cases[i];

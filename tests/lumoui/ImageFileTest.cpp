@@ -56,7 +56,8 @@ TEST(ImageFile, FoldersFifosDevicesAndHugeFilesGiveNoImageAndALogLine)
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(image.IsNull()) << c.name;
         if (c.log) {
-            EXPECT_NE(log.find("image " + path.string() + " not loaded: " + c.log), std::string::npos) << c.name << ": " << log;
+            std::string const line = "image " + path.string() + " not loaded: " + c.log;
+            EXPECT_NE(log.find(line), std::string::npos) << c.name << ": " << log;
         } else {
             EXPECT_EQ(log, "") << c.name;
         }
