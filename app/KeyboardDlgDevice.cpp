@@ -6,6 +6,7 @@
 #include "app/KeyboardDlg.h"
 
 #include "app/MainWindowIds.h"
+#include "app/NoKeyboardPage.h"
 #include "app/PopupWindows.h"
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
@@ -20,6 +21,11 @@ void KeyboardDlg::ReadDescriptionFile()
     if (!folder.empty() && folder.back() == L'/')
         folder.pop_back();
     m_description = Tessera::ReadDescriptionFile(DescriptionFilePath(folder), this, nullptr);
+    // Without the description file no keyboard can ever be found: say that the program's files are damaged.
+    if (!m_description.loaded && !m_frame.Pages().empty()) {
+        if (auto* page = dynamic_cast<NoKeyboardPage*>(m_frame.Pages().front().get()))
+            page->SetMessageText(NoKeyboardPage::kTextProgramFilesDamaged);
+    }
     m_discovery.RegisterConnectionModes(m_description.connections);
     if (!m_description.version.empty())
         m_frame.SetVersion(m_description.version);

@@ -44,7 +44,7 @@ struct TabRow {
 // Tab items in order: the page without keyboard (not in the bar), then the
 // four pages.
 constexpr TabRow kTabRows[] = {
-    { 0, 0, L"" },
+    { 0, kTextTabNoKeyboard, L"" },
     { 1, kTextTabKeys, L"icon\\icon_keyboard.png" },
     { 2, kTextTabMacros, L"icon\\icon_macro.png" },
     { 3, kTextTabLighting, L"icon\\icon_lightmode.png" },
@@ -218,7 +218,7 @@ void MainFrame::Layout(CRect client)
 void MainFrame::ReloadTexts(int exitMode)
 {
     if (m_tabs) {
-        for (size_t i = 1; i < std::size(kTabRows) && static_cast<int>(i) < m_tabs->GetItemCount(); ++i)
+        for (size_t i = 0; i < std::size(kTabRows) && static_cast<int>(i) < m_tabs->GetItemCount(); ++i)
             m_tabs->SetItemText(static_cast<int>(i), DialogText(kTabRows[i].text));
     }
     if (m_statusText)

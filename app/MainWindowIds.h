@@ -61,6 +61,7 @@ enum FrameText : int {
     kTextConfirm = 22,
     kTextYes = 23,
     kTextNo = 25,
+    kTextTabNoKeyboard = 50,
     kTextTabKeys = 51,
     kTextTabMacros = 52,
     kTextTabLighting = 53,

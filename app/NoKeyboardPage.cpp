@@ -16,7 +16,7 @@ NoKeyboardPage::NoKeyboardPage()
 
 void NoKeyboardPage::BuildContent(MPanel& container)
 {
-    std::wstring text = DialogText(kTextStatusNoKeyboard);
+    std::wstring text = DialogText(m_messageText);
     auto* message = dynamic_cast<MText*>(container.CreateControl(L"MText", kIdMessage, CRect(), text.c_str(), 1, 1));
     if (!message)
         return;
@@ -41,7 +41,14 @@ void NoKeyboardPage::ReloadTexts()
 {
     PageController::ReloadTexts();
     if (m_message)
-        m_message->SetTitle(DialogText(kTextStatusNoKeyboard));
+        m_message->SetTitle(DialogText(m_messageText));
+}
+
+void NoKeyboardPage::SetMessageText(int number)
+{
+    m_messageText = number;
+    if (m_message)
+        m_message->SetTitle(DialogText(m_messageText));
 }
 
 }

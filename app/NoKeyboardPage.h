@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainWindowIds.h"
 #include "app/PageController.h"
 
 namespace Tessera {
@@ -9,8 +10,14 @@ namespace Tessera {
 class NoKeyboardPage final : public PageController {
 public:
     static constexpr unsigned kIdMessage = 1201;
+    // The message when the program's files are damaged and no keyboard can
+    // ever be found (instead of how to connect the keyboard).
+    static constexpr int kTextProgramFilesDamaged = 560;
+
     NoKeyboardPage();
     void ReloadTexts() override;
+    // Shows text `number` as the message, now and after every text reload.
+    void SetMessageText(int number);
 
 protected:
     void BuildContent(LumoUI::MPanel& container) override;
@@ -18,6 +25,7 @@ protected:
 
 private:
     LumoUI::MControlFont* m_message { nullptr };
+    int m_messageText { kTextStatusNoKeyboard };
 };
 
 }

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "config/DescriptionFile.h"
+#include "config/LanguageFile.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Paths.h"
 #include "platform/UiLanguage.h"
@@ -44,7 +45,9 @@ StartupResult RunStartup(StartupServices const& services)
 
     auto store = IniSettingsStore::ForDevice(result.deviceName);
     result.settingsFile = store->Path();
-    result.languageId = SettleLanguage(*store, services.systemLanguage());
+    // Only languages with a language file are shown (and stored).
+    result.languageId = SettleLanguage(*store, services.systemLanguage(),
+        [&](int wanted) { return ShippedLanguageId(result.appFolder, wanted); });
     InstallSettingsStore(std::move(store));
 
     // The program's own module, for callers that look symbols up in it.

@@ -38,7 +38,8 @@ struct StartupResult {
 std::wstring SettleDeviceName(std::wstring const& appFolder);
 
 // Start-up before the main window, in this order: device name from config.xml,
-// single instance, language (first run stores 2052 or 1033), the module
+// single instance, language (the stored one, else the system's; either
+// mapped to a shipped language, which is stored), the module
 // handle to the toolkit, the data folder with its "db" folder. Installs the
 // process-wide settings store. Runs on the main thread before other threads.
 StartupResult RunStartup(StartupServices const& services);

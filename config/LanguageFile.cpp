@@ -1,22 +1,27 @@
 #include "config/LanguageFile.h"
 
 #include "config/LanguageIni.h"
+#include "platform/base/DataFile.h"
 #include "platform/base/PathText.h"
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace Tessera {
 
 namespace {
 
 // Language files are a few tens of kilobytes; anything far larger is not one.
-constexpr off_t kMaxLanguageFileBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxLanguageFileBytes = 4 * 1024 * 1024;
+
+// A language identifier holds the primary language in its low ten bits
+// (0x04: Chinese, whatever the territory) and fits in 16 bits.
+constexpr int kPrimaryLanguageMask = 0x3FF;
+constexpr int kPrimaryLanguageChinese = 0x04;
+constexpr int kMaxLanguageId = 0xFFFF;
 
 struct CachedFile {
     timespec modified {};
@@ -39,22 +44,24 @@ bool SameVersion(CachedFile const& cached, struct stat const& info)
 LanguageIni const* LoadCached(std::string const& path)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxLanguageFileBytes) {
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<unsigned long long>(info.st_size) > kMaxLanguageFileBytes) {
         s_cache.erase(path);
         return nullptr;
     }
     auto found = s_cache.find(path);
     if (found != s_cache.end() && SameVersion(found->second, info))
         return &found->second.ini;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read without blocking: the file may have been replaced since stat.
+    DataFileRead read = ReadDataFile(path, kMaxLanguageFileBytes);
+    if (read.error != DataFileError::None) {
+        s_cache.erase(path);
         return nullptr;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    }
     CachedFile& entry = s_cache[path];
     entry.modified = info.st_mtim;
     entry.size = info.st_size;
-    entry.ini = LanguageIni::Parse(bytes.str());
+    entry.ini = LanguageIni::Parse(read.bytes);
     return &entry.ini;
 }
 
@@ -66,6 +73,32 @@ std::wstring LanguageFilePath(std::wstring const& programFolder, int languageId)
     if (!folder.empty() && folder.back() != L'/')
         folder += L'/';
     return folder + L"language/" + std::to_wstring(languageId) + L".lan";
+}
+
+namespace {
+
+bool LanguageFileExists(std::wstring const& programFolder, int languageId)
+{
+    if (languageId <= 0 || languageId > kMaxLanguageId)
+        return false;
+    struct stat info {};
+    std::string path = ToNativePath(LanguageFilePath(programFolder, languageId));
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}
+
+int ShippedLanguageId(std::wstring const& programFolder, int wanted)
+{
+    if (LanguageFileExists(programFolder, wanted))
+        return wanted;
+    bool chinese = wanted > 0 && wanted <= kMaxLanguageId && (wanted & kPrimaryLanguageMask) == kPrimaryLanguageChinese;
+    int const preferred = chinese ? kLanguageChineseSimplified : kLanguageEnglish;
+    int const other = chinese ? kLanguageEnglish : kLanguageChineseSimplified;
+    if (LanguageFileExists(programFolder, preferred))
+        return preferred;
+    // A program folder with only the other language still shows texts.
+    return LanguageFileExists(programFolder, other) ? other : preferred;
 }
 
 std::wstring GetLangText(LanguageSource const& source, std::wstring_view section, int number)

@@ -28,6 +28,14 @@ public:
 // "<program folder>/language/<id>.lan".
 std::wstring LanguageFilePath(std::wstring const& programFolder, int languageId);
 
+// The language to show when `wanted` is asked for: `wanted` itself when its
+// language file is there, else Simplified Chinese for every Chinese variant
+// (Taiwan, Hong Kong, Singapore, Macao, ...) and English for every other
+// language, each only when its file is there. The one rule for every place
+// that chooses a language (start-up, the settings page). `wanted` outside the
+// identifier range (0, negative, above 0xFFFF) counts as "no file". Thread: any.
+int ShippedLanguageId(std::wstring const& programFolder, int wanted);
+
 // The text `number` of `section` in the current language file; empty when the
 // file, the section or the key is missing. Files are cached and re-read when
 // they change on disk. Thread: any.

@@ -2,9 +2,13 @@
 
 #include "config/DescriptionFile.h"
 #include "config/XmlDocument.h"
+#include "platform/base/PathText.h"
 
 #include <climits>
+#include <cstdio>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace Tessera {
 
@@ -23,6 +27,56 @@ int Decimal(XmlDocument const& xml, wchar_t const* name)
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
+}
+
+// Sums of positions and sizes are done in 64 bits and clamped to int.
+int ClampedSum(int a, int b)
+{
+    long long total = static_cast<long long>(a) + b;
+    return static_cast<int>(total > INT_MAX ? INT_MAX : (total < INT_MIN ? INT_MIN : total));
+}
+
+struct NumberRange {
+    char const* what;
+    long long value;
+    int low;
+    int high;
+};
+
+std::string Describe(NumberRange const& range)
+{
+    return std::string(range.what) + " " + std::to_string(range.value) + " is outside " + std::to_string(range.low)
+        + ".." + std::to_string(range.high);
+}
+
+// The first number of the layout outside its range, described; empty when
+// every number fits.
+std::string FirstNumberOutOfRange(KeyboardLayout const& layout)
+{
+    std::vector<NumberRange> ranges {
+        { "picture x", layout.pictureRect.left, 0, kMaxLayoutCoordinate },
+        { "picture y", layout.pictureRect.top, 0, kMaxLayoutCoordinate },
+        { "picture width", layout.pictureWidth, 0, kMaxLayoutCoordinate },
+        { "picture height", layout.pictureHeight, 0, kMaxLayoutCoordinate },
+        { "row count", layout.rowCount, 0, kKeyMatrixRows },
+        { "column count", layout.columnCount, 0, kKeyMatrixColumns },
+        { "default brightness", layout.defaultBrightness, 0, kMaxLightLevel },
+        { "default speed", layout.defaultSpeed, 0, kMaxLightLevel },
+        { "brightness maximum", layout.brightnessMax, 0, kMaxLightLevel },
+        { "speed maximum", layout.speedMax, 0, kMaxLightLevel },
+    };
+    for (LayoutKey const& key : layout.keys) {
+        KeyRect const& r = key.rect;
+        ranges.push_back({ "key x", r.left, 0, kMaxLayoutCoordinate });
+        ranges.push_back({ "key y", r.top, 0, kMaxLayoutCoordinate });
+        ranges.push_back({ "key width", static_cast<long long>(r.right) - r.left, 0, kMaxLayoutCoordinate });
+        ranges.push_back({ "key height", static_cast<long long>(r.bottom) - r.top, 0, kMaxLayoutCoordinate });
+    }
+    for (NumberRange const& range : ranges) {
+        if (range.value < range.low || range.value > range.high)
+            return Describe(range);
+    }
+    return {};
 }
 
 void ReadMenu(XmlDocument& xml, KeyboardLayout& layout)
@@ -81,7 +135,7 @@ void ReadKeyboard(XmlDocument& xml, KeyboardLayout& layout)
     int y = Decimal(xml, L"ypos");
     layout.pictureWidth = Decimal(xml, L"width");
     layout.pictureHeight = Decimal(xml, L"height");
-    layout.pictureRect = { x, y, x + layout.pictureWidth, y + layout.pictureHeight };
+    layout.pictureRect = { x, y, ClampedSum(x, layout.pictureWidth), ClampedSum(y, layout.pictureHeight) };
     layout.image = xml.GetAttribute(L"image");
     layout.rowCount = Decimal(xml, L"row_count");
     layout.columnCount = Decimal(xml, L"col_count");
@@ -105,18 +159,31 @@ std::wstring LayoutFilePath(std::wstring const& programFolder, std::wstring cons
     return folder + L"layouts/" + layoutName + L".xml";
 }
 
-std::optional<KeyboardLayout> ReadLayoutFile(std::wstring const& path)
+std::optional<KeyboardLayout> ReadLayoutFile(std::wstring const& path, std::string* problem)
 {
+    std::string reason;
+    std::optional<KeyboardLayout> layout;
     XmlDocument xml;
-    if (!xml.LoadFile(path))
-        return std::nullopt;
-    return ReadLayoutDocument(xml);
+    if (xml.LoadFile(path))
+        layout = ReadLayoutDocument(xml, &reason);
+    else
+        reason = "cannot be loaded (" + xml.GetError() + ")";
+    if (!layout)
+        std::fprintf(stderr, "tessera: layout file %s not loaded: %s\n", ToNativePath(path).c_str(), reason.c_str());
+    if (problem)
+        *problem = layout ? std::string() : reason;
+    return layout;
 }
 
-std::optional<KeyboardLayout> ReadLayoutDocument(XmlDocument& xml)
+std::optional<KeyboardLayout> ReadLayoutDocument(XmlDocument& xml, std::string* problem)
 {
-    if (!xml.FindElement(L"device.info") || !xml.IntoElement())
+    auto refuse = [problem](std::string reason) -> std::optional<KeyboardLayout> {
+        if (problem)
+            *problem = std::move(reason);
         return std::nullopt;
+    };
+    if (!xml.FindElement(L"device.info") || !xml.IntoElement())
+        return refuse("no device.info root");
     KeyboardLayout layout;
     if (xml.FindElement(L"menu"))
         ReadMenu(xml, layout);
@@ -130,6 +197,8 @@ std::optional<KeyboardLayout> ReadLayoutDocument(XmlDocument& xml)
         ReadLight(xml, layout);
     if (xml.FindElement(L"Keyboard"))
         ReadKeyboard(xml, layout);
+    if (std::string range = FirstNumberOutOfRange(layout); !range.empty())
+        return refuse(range);
     return layout;
 }
 
@@ -147,13 +216,8 @@ KeyRect ParseKeyRect(std::wstring const& text)
             break;
         start = end + 1;
     }
-    // Wide rectangles cannot overflow: each part is clamped to int and
-    // the sums are done in 64 bits before being clamped again.
-    auto sum = [](int a, int b) {
-        long long total = static_cast<long long>(a) + b;
-        return static_cast<int>(total > INT_MAX ? INT_MAX : (total < INT_MIN ? INT_MIN : total));
-    };
-    return { parts[0], parts[1], sum(parts[0], parts[2]), sum(parts[1], parts[3]) };
+    // Wide rectangles cannot overflow: each part is clamped to int and so are the sums.
+    return { parts[0], parts[1], ClampedSum(parts[0], parts[2]), ClampedSum(parts[1], parts[3]) };
 }
 
 std::optional<MatrixCell> ParseMatrixCell(std::wstring const& text)

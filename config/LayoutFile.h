@@ -96,11 +96,19 @@ struct KeyboardLayout {
 // "<folder>/layouts/<name>.xml".
 std::wstring LayoutFilePath(std::wstring const& programFolder, std::wstring const& layoutName);
 
-// Reads a layout file; std::nullopt when it cannot be loaded or has no
-// "device.info" root. The sections are looked for in the order menu,
+// Positions and sizes of the picture and its keys lie within 0..this.
+constexpr int kMaxLayoutCoordinate = 16384;
+// Brightness and speed levels are sent to the keyboard as one byte.
+constexpr int kMaxLightLevel = 255;
+
+// Reads a layout file; std::nullopt when it cannot be loaded (not a regular
+// file, too large, not XML), has no "device.info" root, or holds a position,
+// size, count or light level outside its range: such a file is damaged and
+// nothing of it is used. The reason goes to `problem` (when given) and a line
+// to standard error. The sections are looked for in the order menu,
 // function, firmware, light, Keyboard, each after the one found before.
-std::optional<KeyboardLayout> ReadLayoutFile(std::wstring const& path);
-std::optional<KeyboardLayout> ReadLayoutDocument(XmlDocument& xml);
+std::optional<KeyboardLayout> ReadLayoutFile(std::wstring const& path, std::string* problem = nullptr);
+std::optional<KeyboardLayout> ReadLayoutDocument(XmlDocument& xml, std::string* problem = nullptr);
 
 // "x#y#width#height" → (x, y, x + width, y + height); missing or
 // non-numeric parts count as 0.

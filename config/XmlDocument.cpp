@@ -2,6 +2,7 @@
 
 #include "config/XmlEncoding.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/DataFile.h"
 #include "platform/base/PathText.h"
 
 #include <expat.h>
@@ -313,33 +314,24 @@ size_t IndexOf(Node const& parent, Node const* child)
 
 std::optional<std::string> ReadBounded(std::string const& path, std::string& error)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    DataFileRead read = ReadDataFile(path, XmlDocument::kMaxFileBytes);
+    switch (read.error) {
+    case DataFileError::None:
+        return std::move(read.bytes);
+    case DataFileError::Missing:
         error = "cannot_open";
-        return std::nullopt;
+        break;
+    case DataFileError::NotRegular:
+        error = "not_a_file";
+        break;
+    case DataFileError::TooLarge:
+        error = "too_large";
+        break;
+    case DataFileError::Unreadable:
+        error = "cannot_read";
+        break;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = "cannot_read";
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-        if (bytes.size() > XmlDocument::kMaxFileBytes) {
-            error = "too_large";
-            break;
-        }
-    }
-    ::close(fd);
-    if (!error.empty())
-        return std::nullopt;
-    return bytes;
+    return std::nullopt;
 }
 
 }

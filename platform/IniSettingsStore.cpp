@@ -1,6 +1,7 @@
 #include "platform/IniSettingsStore.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/DataFile.h"
 #include "platform/base/PathText.h"
 #include "platform/Paths.h"
 
@@ -14,33 +15,39 @@ namespace Tessera {
 
 namespace {
 
-enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
+// Damaged files are kept as "settings.ini.damaged", then ".damaged-2" and
+// on: an earlier kept file is never replaced.
+constexpr int kMaxKeptFiles = 100;
 
-ReadResult ReadFile(std::string const& path, std::string& bytes)
+std::string KeptName(std::string const& native, int number)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
-    ReadResult result = ReadResult::Ok;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result = ReadResult::Unreadable;
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-        if (bytes.size() > IniSettingsStore::kMaxFileBytes) {
-            result = ReadResult::TooLarge;
-            break;
-        }
+    return native + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+}
+
+// Moves the file to `kept` unless something is already there.
+bool RenameWithoutReplacing(std::string const& from, std::string const& kept)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
+    if (::link(from.c_str(), kept.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+std::optional<std::string> KeepAside(std::string const& native)
+{
+    for (int number = 1; number <= kMaxKeptFiles; ++number) {
+        std::string kept = KeptName(native, number);
+        if (RenameWithoutReplacing(native, kept))
+            return kept;
+        if (errno != EEXIST)
+            return std::nullopt;
     }
-    ::close(fd);
-    return result;
+    return std::nullopt;
 }
 
 std::wstring Trim(std::wstring const& text)
@@ -132,28 +139,29 @@ std::optional<IniSettingsStore::Values> IniSettingsStore::Parse(std::string cons
 SettingsStore::State IniSettingsStore::Load(Values& values)
 {
     std::string native = ToNativePath(m_path);
-    std::string bytes;
-    switch (ReadFile(native, bytes)) {
-    case ReadResult::Missing:
+    DataFileRead read = ReadDataFile(native, kMaxFileBytes);
+    switch (read.error) {
+    case DataFileError::Missing:
         return State::Missing;
-    case ReadResult::Unreadable:
+    case DataFileError::NotRegular:
+    case DataFileError::Unreadable:
         return State::Unreadable;
-    case ReadResult::TooLarge:
+    case DataFileError::TooLarge:
         break;
-    case ReadResult::Ok:
-        if (auto parsed = Parse(bytes)) {
+    case DataFileError::None:
+        if (auto parsed = Parse(read.bytes)) {
             values = std::move(*parsed);
             return State::Open;
         }
         break;
     }
     // Damaged: keep it for the user to inspect and start again empty.
-    std::string kept = native + ".damaged";
-    if (::rename(native.c_str(), kept.c_str()) != 0) {
+    auto kept = KeepAside(native);
+    if (!kept) {
         m_report(L"the settings file " + m_path + L" is damaged and cannot be replaced");
         return State::Unreadable;
     }
-    m_report(L"the settings file " + m_path + L" was damaged; it was kept as " + FromNativePath(kept)
+    m_report(L"the settings file " + m_path + L" was damaged; it was kept as " + FromNativePath(*kept)
         + L" and the settings start again from their defaults");
     return State::Missing;
 }

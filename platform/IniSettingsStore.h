@@ -20,8 +20,10 @@ namespace Tessera {
 // Every read goes to the file and every write replaces it atomically. A file
 // that is not a valid settings file (not UTF-8, a line that is neither a
 // section, a comment nor name=value, or larger than kMaxFileBytes) is
-// reported, kept beside it as "settings.ini.damaged" and then treated as
-// missing, so start-up creates a fresh one. Safe to call from any thread.
+// reported, kept beside it as "settings.ini.damaged" (".damaged-2", ... when
+// that name is taken: a kept file is never replaced) and then treated as
+// missing, so start-up creates a fresh one. A folder, FIFO or device in the
+// file's place is unreadable and never waited on. Safe to call from any thread.
 class IniSettingsStore final : public SettingsStore {
 public:
     static constexpr size_t kMaxFileBytes = 64 * 1024;

@@ -8,7 +8,8 @@ namespace Tessera {
 
 namespace {
 
-constexpr int kFallbackLanguage = 2052;
+// No language read: the caller takes the system's language.
+constexpr int kNoLanguage = 0;
 
 // Stands in until start-up installs the real store.
 class AbsentStore final : public SettingsStore {
@@ -39,11 +40,12 @@ int GetLanguageId(SettingsStore& store)
     case SettingsStore::State::Open:
         return DecimalValue(store.ReadValue(L"LCID").value_or(L""));
     case SettingsStore::State::Missing:
-        return store.Create() ? 0 : kFallbackLanguage;
+        store.Create();
+        return kNoLanguage;
     case SettingsStore::State::Unreadable:
         break;
     }
-    return kFallbackLanguage;
+    return kNoLanguage;
 }
 
 void SetLanguageId(SettingsStore& store, int languageId)

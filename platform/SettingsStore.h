@@ -31,9 +31,9 @@ public:
 
 // The settings operations of the program, with the fall-backs every caller
 // relies on:
-//  - GetLanguageId: the "LCID" value; 0 when it is missing or not a number;
-//    a missing store is created (0 when that works, 2052 when it fails); an
-//    unreadable store gives 2052.
+//  - GetLanguageId: the "LCID" value; 0 (take the system's language) when it
+//    is missing or not a number, when the store is missing (it is created)
+//    or cannot be created, and when the store is unreadable.
 //  - SetLanguageId: stores "LCID"; nothing happens when the store is not there.
 //  - GetRegInt: a value as a number; a missing store is created; 0 when the
 //    store was missing or unreadable or the value is absent or not a number.

@@ -74,13 +74,12 @@ int GetCurrentLanguageId() { return s_currentLanguage.load(std::memory_order_rel
 
 void SetCurrentLanguageId(int languageId) { s_currentLanguage.store(languageId, std::memory_order_relaxed); }
 
-int SettleLanguage(SettingsStore& store, int systemLanguage)
+int SettleLanguage(SettingsStore& store, int systemLanguage, ShownLanguage const& shown)
 {
-    int language = GetLanguageId(store);
-    if (language == 0) {
-        language = systemLanguage;
-        SetLanguageId(store, systemLanguage == 2052 ? 2052 : 1033);
-    }
+    int stored = GetLanguageId(store);
+    int language = shown(stored != 0 ? stored : systemLanguage);
+    if (language != stored)
+        SetLanguageId(store, language);
     SetCurrentLanguageId(language);
     return language;
 }

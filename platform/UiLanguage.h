@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Tessera {
@@ -24,11 +25,14 @@ int GetUserDefaultUILanguage();
 int GetCurrentLanguageId();
 void SetCurrentLanguageId(int languageId);
 
-// Settles the language at start-up: a stored "LCID" becomes the current
-// language; with none stored (first run, or a value that is not a number)
-// `systemLanguage` is used for this run and 2052 is stored when it is 2052,
-// 1033 otherwise. Returns the current language identifier, which is also
-// set as the current one.
-int SettleLanguage(SettingsStore& store, int systemLanguage);
+// Maps a wanted language identifier to one whose texts can be shown.
+using ShownLanguage = std::function<int(int wanted)>;
+
+// Settles the language at start-up: the stored "LCID", or `systemLanguage`
+// when none can be read (first run, a value that is not a number, settings
+// that are missing or cannot be read), passed through `shown`. The result
+// becomes the current language and is stored when the stored value differs
+// (nothing is written to a store that cannot be read). Returns it.
+int SettleLanguage(SettingsStore& store, int systemLanguage, ShownLanguage const& shown);
 
 }

@@ -63,7 +63,7 @@ protected:
             m_settings.WriteValue(L"exit_mode", std::to_wstring(*exitMode));
         auto tray = std::make_unique<FakeTrayIcon>(trayHost);
         m_tray = tray.get();
-        MainWindowServices services { .appFolder = ProgramFolder(),
+        MainWindowServices services { .appFolder = m_appFolder,
             .dataFolder = m_data.path().wstring() + L"/",
             .settings = m_settings,
             .hid = m_hid,
@@ -111,6 +111,7 @@ protected:
     }
 
     TestDriver m_driver;
+    std::wstring m_appFolder { ProgramFolder() }; // where the window reads config.xml and layouts
     TestSupport::TempDir m_data;
     MemorySettingsStore m_settings;
     FakeSingleInstance m_instance { SingleInstance::Role::Primary };

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -167,6 +172,35 @@ TEST_F(DescriptionFileRead, MissingOrMalformedFileGivesEmptyLists)
     auto otherRoot = Read("<other><device.info><keyboard name=\"A\"/></device.info></other>");
     EXPECT_FALSE(otherRoot.loaded);
     EXPECT_TRUE(otherRoot.models.empty());
+    EXPECT_TRUE(m_devices.rows.empty());
+    EXPECT_TRUE(m_supported.rows.empty());
+}
+
+TEST_F(DescriptionFileRead, ADescriptionFileThatIsNotAFileIsNotLoadedAndNeverBlocks)
+{
+    struct Case {
+        char const* name;
+        std::function<void(std::filesystem::path const&)> place;
+    };
+    Case const cases[] = {
+        { "missing", [](auto const&) {} },
+        { "a folder", [](auto const& path) { std::filesystem::create_directory(path); } },
+        { "a FIFO", [](auto const& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "a huge file",
+            [](auto const& path) {
+                std::ofstream(path) << "<config><software name=\"Tessera\"/>";
+                std::filesystem::resize_file(path, 1ull << 32);
+            } },
+        { "empty", [](auto const& path) { std::ofstream { path }; } },
+    };
+    auto const path = m_dir / "config.xml";
+    for (auto const& c : cases) {
+        std::filesystem::remove_all(path);
+        c.place(path);
+        auto result = ReadDescriptionFile(path.wstring(), &m_devices, &m_supported);
+        EXPECT_FALSE(result.loaded) << c.name;
+        EXPECT_FALSE(ReadSoftwareName(path.wstring())) << c.name;
+    }
     EXPECT_TRUE(m_devices.rows.empty());
     EXPECT_TRUE(m_supported.rows.empty());
 }

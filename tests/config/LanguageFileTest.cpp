@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Tessera;
@@ -72,6 +74,35 @@ TEST(GetLangText, ReadsTheFileOfTheCurrentLanguageAtEveryCall)
     EXPECT_EQ(GetLangText(source, L"OTHER", 65), L"");
 }
 
+TEST(GetLangText, ALanguageFileThatIsNotAFileGivesEmptyTextsAndNeverBlocks)
+{
+    TestSupport::TempDir dir;
+    auto const path = dir / "language" / "1033.lan";
+    struct Case {
+        char const* name;
+        std::function<void()> place;
+    };
+    Case const cases[] = {
+        { "a folder", [&] { std::filesystem::create_directories(path); } },
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "a huge file",
+            [&] {
+                dir.write("language/1033.lan", "[KB.DIALOG]\n65=Profile\n");
+                std::filesystem::resize_file(path, 1ull << 32);
+            } },
+    };
+    FixedSource source(dir.path().wstring());
+    for (auto const& c : cases) {
+        // A readable file first, so a cached copy could stand in.
+        std::filesystem::remove_all(path);
+        dir.write("language/1033.lan", "[KB.DIALOG]\n65=Profile\n");
+        ASSERT_EQ(GetLangText(source, kDialogSection, 65), L"Profile");
+        std::filesystem::remove_all(path);
+        c.place();
+        EXPECT_EQ(GetLangText(source, kDialogSection, 65), L"") << c.name;
+    }
+}
+
 TEST(GetLangText, AChangedFileIsReadAgain)
 {
     TestSupport::TempDir dir;
@@ -108,4 +139,37 @@ TEST(LanguageFilePath, LanguageFolderUnderTheProgramFolder)
 {
     EXPECT_EQ(LanguageFilePath(L"/opt/tessera", 2052), L"/opt/tessera/language/2052.lan");
     EXPECT_EQ(LanguageFilePath(L"/opt/tessera/", 1033), L"/opt/tessera/language/1033.lan");
+}
+
+TEST(ShippedLanguageId, LanguagesWithoutAFileFallBackToChineseOrEnglish)
+{
+    TestSupport::TempDir dir;
+    dir.write("both/language/1033.lan", "[KB.DIALOG]\r\n51=Keyboard\r\n");
+    dir.write("both/language/2052.lan", "[KB.DIALOG]\r\n51=K\r\n");
+    dir.write("both/language/1031.lan", "[KB.DIALOG]\r\n51=Tastatur\r\n");
+    std::filesystem::create_directories(dir / "both" / "language" / "1036.lan"); // a folder, not a file
+    dir.write("chinese/language/2052.lan", "[KB.DIALOG]\r\n51=K\r\n");
+    struct Case {
+        char const* folder;
+        int wanted;
+        int shown;
+    };
+    Case const cases[] = {
+        { "both", 1033, 1033 }, { "both", 2052, 2052 }, { "both", 1031, 1031 },
+        { "both", 2057, 1033 },     // British English
+        { "both", 3079, 1033 },     // Austrian German: only 1031 is there
+        { "both", 1036, 1033 },     // French: its "file" is a folder
+        { "both", 1028, 2052 },     // Taiwan
+        { "both", 3076, 2052 },     // Hong Kong
+        { "both", 4100, 2052 },     // Singapore
+        { "both", 5124, 2052 },     // Macao
+        { "both", 0, 1033 }, { "both", -1, 1033 }, { "both", 99999999, 1033 }, { "both", 0x10804, 1033 },
+        { "chinese", 1033, 2052 },  // a folder without English still shows texts
+        { "chinese", 1031, 2052 },
+        { "none", 1031, 1033 },
+        { "none", 1028, 2052 },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(ShippedLanguageId((dir / c.folder).wstring(), c.wanted), c.shown) << c.folder << " " << c.wanted;
+    }
 }

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace Tessera;
 
@@ -221,4 +226,74 @@ TEST_F(ModelLoadTest, WithoutMenuOnlyEnabledPicturesAreTouched)
     EXPECT_EQ(m_view.items.size(), 2u);
     EXPECT_EQ(m_view.items[0].first, kPageKeys);
     EXPECT_EQ(m_view.items[1].first, kPageSettingsPicture);
+}
+
+namespace {
+
+void WriteFile(std::filesystem::path const& path, std::string const& contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// The test layout with one attribute text replaced.
+std::string LayoutWith(std::string const& from, std::string const& to)
+{
+    std::string text = kLayout;
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+}
+
+TEST_F(ModelLoadTest, LayoutFilesThatAreNotWhatTheyClaimAreRefusedWithAReasonAndNeverBlock)
+{
+    struct Case {
+        char const* name;
+        std::function<void(std::filesystem::path const&)> place; // puts something at the layout's path
+        char const* reason;
+    };
+    auto text = [](std::string contents) {
+        return [contents](std::filesystem::path const& path) { WriteFile(path, contents); };
+    };
+    Case const cases[] = {
+        { "a folder", [](auto const& path) { std::filesystem::create_directory(path); }, "not_a_file" },
+        { "a FIFO", [](auto const& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not_a_file" },
+        { "a huge file",
+            [](auto const& path) {
+                WriteFile(path, "<device.info>");
+                std::filesystem::resize_file(path, 1ull << 32);
+            },
+            "too_large" },
+        { "picture width 2147483647", text(LayoutWith("width=\"900\"", "width=\"2147483647\"")),
+            "picture width 2147483647 is outside 0..16384" },
+        { "picture width beyond int", text(LayoutWith("width=\"900\"", "width=\"99999999999\"")),
+            "picture width 2147483647 is outside 0..16384" },
+        { "negative picture x", text(LayoutWith("xpos=\"100\"", "xpos=\"-5\"")), "picture x -5 is outside 0..16384" },
+        { "key width 2147483647", text(LayoutWith("rect=\"1#2#3#4\"", "rect=\"1#2#2147483647#4\"")),
+            "key width 2147483646 is outside 0..16384" },
+        { "key x -2147483648", text(LayoutWith("rect=\"1#2#3#4\"", "rect=\"-2147483648#2#3#4\"")),
+            "key x -2147483648 is outside 0..16384" },
+        { "row count 99", text(LayoutWith("row_count=\"6\"", "row_count=\"99\"")), "row count 99 is outside 0..8" },
+        { "speed maximum 100000", text(LayoutWith("speed_max=\"6\"", "speed_max=\"100000\"")),
+            "speed maximum 100000 is outside 0..255" },
+    };
+    auto const path = m_dir / "layouts" / "kb301.xml";
+    for (auto const& c : cases) {
+        std::filesystem::remove_all(path);
+        c.place(path);
+        std::string problem;
+        testing::internal::CaptureStderr();
+        auto layout = ReadLayoutFile(path.wstring(), &problem);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(layout) << c.name;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.name << ": " << problem;
+        EXPECT_NE(log.find("layout file " + path.string() + " not loaded: " + problem), std::string::npos) << c.name;
+        EXPECT_FALSE(Load(301)) << c.name;
+        EXPECT_TRUE(m_view.pictures.empty()) << c.name;
+    }
+    // The same file with its numbers in range loads.
+    std::filesystem::remove_all(path);
+    WriteFile(path, kLayout);
+    EXPECT_TRUE(Load(301));
 }

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace Tessera;
 using State = SettingsStore::State;
 using TestSupport::ScopedEnv;
@@ -30,8 +32,9 @@ TEST(SettingsFallbacks, LanguageReadFollowsTheStoreState)
         { "value not a number", State::Open, true, L"abc", 0, true },
         { "leading number", State::Open, true, L" 1033x", 1033, true },
         { "store missing, created", State::Missing, true, nullptr, 0, true },
-        { "store missing, cannot be created", State::Missing, false, nullptr, 2052, false },
-        { "store unreadable", State::Unreadable, true, L"1033", 2052, false },
+        // No language read: the caller takes the system's language.
+        { "store missing, cannot be created", State::Missing, false, nullptr, 0, false },
+        { "store unreadable", State::Unreadable, true, L"1033", 0, false },
     };
     for (auto const& c : cases) {
         MemorySettingsStore store(c.state, c.creatable);
@@ -69,23 +72,61 @@ TEST(SettingsFallbacks, WritesNeedAnExistingStoreAndNeverCreateOne)
     EXPECT_EQ(open.Values(), expected);
 }
 
-TEST(SettingsFallbacks, FirstRunStoresChineseOrEnglishButUsesTheSystemLanguage)
+namespace {
+
+// Stands in for the language files of a program folder holding 1033 and 2052.
+int ShippedForTest(int wanted)
+{
+    if (wanted == 1033 || wanted == 2052)
+        return wanted;
+    return wanted == 1028 || wanted == 3076 || wanted == 4100 ? 2052 : 1033;
+}
+
+}
+
+TEST(SettingsFallbacks, StartUpShowsAndStoresAShippedLanguage)
 {
     struct Case {
+        char const* name;
+        State state;
+        bool creatable;
+        wchar_t const* stored; // nullptr: no value
         int system;
-        int stored;
+        int shown;
+        wchar_t const* storedAfterwards; // nullptr: nothing stored
     };
-    for (auto c : { Case { 2052, 2052 }, Case { 1033, 1033 }, Case { 1031, 1033 }, Case { 1028, 1033 } }) {
-        MemorySettingsStore store(State::Missing);
-        EXPECT_EQ(SettleLanguage(store, c.system), c.system);
-        EXPECT_EQ(GetCurrentLanguageId(), c.system);
-        EXPECT_EQ(store.Values()[L"LCID"], std::to_wstring(c.stored)) << c.system;
+    Case const cases[] = {
+        { "first run, Chinese system", State::Missing, true, nullptr, 2052, 2052, L"2052" },
+        { "first run, English system", State::Missing, true, nullptr, 1033, 1033, L"1033" },
+        { "first run, German system", State::Missing, true, nullptr, 1031, 1033, L"1033" },
+        { "first run, British system", State::Missing, true, nullptr, 2057, 1033, L"1033" },
+        { "first run, Taiwanese system", State::Missing, true, nullptr, 1028, 2052, L"2052" },
+        { "first run, Hong Kong system", State::Missing, true, nullptr, 3076, 2052, L"2052" },
+        { "stored English on a Chinese system", State::Open, true, L"1033", 2052, 1033, L"1033" },
+        { "stored Chinese on a German system", State::Open, true, L"2052", 1031, 2052, L"2052" },
+        { "stored -1", State::Open, true, L"-1", 2052, 1033, L"1033" },
+        { "stored 99999999", State::Open, true, L"99999999", 2052, 1033, L"1033" },
+        { "stored garbage, German system", State::Open, true, L"abc", 1031, 1033, L"1033" },
+        { "unreadable store, German system", State::Unreadable, true, nullptr, 1031, 1033, nullptr },
+        { "unreadable store, Chinese system", State::Unreadable, true, nullptr, 2052, 2052, nullptr },
+        { "store cannot be created, English system", State::Missing, false, nullptr, 1033, 1033, nullptr },
+    };
+    for (auto const& c : cases) {
+        MemorySettingsStore store(c.state, c.creatable);
+        if (c.stored)
+            store.Set(L"LCID", c.stored);
+        SetCurrentLanguageId(0);
+        EXPECT_EQ(SettleLanguage(store, c.system, ShippedForTest), c.shown) << c.name;
+        EXPECT_EQ(GetCurrentLanguageId(), c.shown) << c.name;
+        auto values = store.Values();
+        auto found = values.find(L"LCID");
+        if (c.storedAfterwards) {
+            ASSERT_NE(found, values.end()) << c.name;
+            EXPECT_EQ(found->second, c.storedAfterwards) << c.name;
+        } else {
+            EXPECT_EQ(found, values.end()) << c.name;
+        }
     }
-    MemorySettingsStore later;
-    later.Set(L"LCID", L"1033");
-    EXPECT_EQ(SettleLanguage(later, 2052), 1033);
-    MemorySettingsStore unreadable(State::Unreadable);
-    EXPECT_EQ(SettleLanguage(unreadable, 1031), 2052);
 }
 
 class IniStore : public testing::Test {
@@ -137,6 +178,7 @@ TEST_F(IniStore, DamagedFileIsReportedKeptAndReplaced)
     };
     for (auto const& text : damaged) {
         m_reports.clear();
+        std::filesystem::remove(m_dir / "cfg" / "Tessera" / "settings.ini.damaged");
         m_dir.write("cfg/Tessera/settings.ini", text);
         auto store = MakeStore();
         EXPECT_EQ(GetLanguageId(store), 0);
@@ -146,14 +188,55 @@ TEST_F(IniStore, DamagedFileIsReportedKeptAndReplaced)
     }
 }
 
-TEST_F(IniStore, UnreadableStoreGivesChineseAndWritesNothing)
+TEST_F(IniStore, SettingsThatCannotBeReadGiveNoLanguageAndNeverBlock)
 {
-    std::filesystem::create_directories(m_dir / "cfg" / "Tessera" / "settings.ini"); // a folder in its place
-    auto store = MakeStore();
-    EXPECT_EQ(store.Probe(), State::Unreadable);
-    EXPECT_EQ(GetLanguageId(store), 2052);
-    EXPECT_EQ(GetRegInt(store, L"exit_mode"), 0);
-    EXPECT_FALSE(store.WriteValue(L"LCID", L"1"));
+    auto const folder = m_dir / "cfg" / "Tessera";
+    struct Case {
+        char const* name;
+        std::function<void()> prepare;
+        State state;
+        wchar_t const* path = nullptr; // default: the test's settings file
+    };
+    Case const cases[] = {
+        { "a folder in the file's place", [&] { std::filesystem::create_directories(folder / "settings.ini"); },
+            State::Unreadable },
+        { "a FIFO in the file's place",
+            [&] {
+                std::filesystem::create_directories(folder);
+                ASSERT_EQ(::mkfifo((folder / "settings.ini").c_str(), 0600), 0);
+            },
+            State::Unreadable },
+        { "the config folder is a file", [&] { m_dir.write("cfg/Tessera", "not a folder"); }, State::Missing },
+        { "a folder that cannot be written (the process table, read-only even for root)", [] {}, State::Missing,
+            L"/proc/self/Tessera/settings.ini" },
+    };
+    for (auto const& c : cases) {
+        std::filesystem::remove_all(m_dir / "cfg");
+        c.prepare();
+        IniSettingsStore store(c.path ? c.path : Path(), [this](std::wstring const& m) { m_reports.push_back(m); });
+        EXPECT_EQ(store.Probe(), c.state) << c.name;
+        EXPECT_EQ(GetLanguageId(store), 0) << c.name;
+        EXPECT_EQ(GetRegInt(store, L"exit_mode"), 0) << c.name;
+        EXPECT_FALSE(store.WriteValue(L"LCID", L"1")) << c.name;
+        EXPECT_TRUE(m_reports.empty()) << c.name;
+    }
+}
+
+TEST_F(IniStore, EveryDamagedFileIsKeptUnderItsOwnName)
+{
+    auto const folder = m_dir / "cfg" / "Tessera";
+    std::string const damaged[] = { "first\xFF", "[second", "third\xFE" };
+    for (auto const& text : damaged) {
+        m_dir.write("cfg/Tessera/settings.ini", text);
+        auto store = MakeStore();
+        EXPECT_EQ(GetLanguageId(store), 0);
+    }
+    EXPECT_EQ(TestSupport::read_file(folder / "settings.ini.damaged"), damaged[0]);
+    EXPECT_EQ(TestSupport::read_file(folder / "settings.ini.damaged-2"), damaged[1]);
+    EXPECT_EQ(TestSupport::read_file(folder / "settings.ini.damaged-3"), damaged[2]);
+    ASSERT_EQ(m_reports.size(), 3u);
+    EXPECT_NE(m_reports[2].find(L"settings.ini.damaged-3"), std::wstring::npos);
+    EXPECT_EQ(FileText(), "[Settings]\n");
 }
 
 TEST_F(IniStore, RefusesNamesAndValuesThatWouldBreakTheFile)

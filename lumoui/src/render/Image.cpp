@@ -2,11 +2,18 @@
 
 #include <lumoui/Types.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
+// Bounds the pixels a damaged or hostile header can ask for.
+#define STBI_MAX_DIMENSIONS 16384
 #if defined(__GNUC__)
 #    pragma GCC diagnostic push
 #    pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -38,6 +45,58 @@ ARGB Unpremultiply(uint32_t p)
         return a == 0 ? 0 : p;
     auto div = [a](uint32_t v) { return std::min(255u, (v * 255 + a / 2) / a); };
     return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
+}
+
+// Skin images are at most a few megabytes; a larger file is not one of them.
+constexpr size_t kMaxImageFileBytes = 64u * 1024 * 1024;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(FileDescriptor const&) = delete;
+    FileDescriptor& operator=(FileDescriptor const&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads a whole image file without ever blocking: a folder, FIFO or device in
+// an image's place is refused (O_NONBLOCK lets a FIFO without a writer open at
+// once), and so is a file beyond the size limit. Returns null when read or
+// missing (then `bytes` stays empty: many skin images are optional), else the
+// reason for the log.
+char const* ReadImageFile(std::string const& path, std::vector<uint8_t>& bytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? nullptr : "cannot be opened";
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        return "cannot be read";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (static_cast<unsigned long long>(info.st_size) > kMaxImageFileBytes)
+        return "too large";
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return "cannot be read";
+        if (got == 0)
+            return nullptr;
+        if (bytes.size() + static_cast<size_t>(got) > kMaxImageFileBytes)
+            return "too large";
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
 }
 
 // ICO files carry PNG or BMP images; stb reads neither container, so take
@@ -121,10 +180,12 @@ MImage MImage::LoadFromMemory(std::span<uint8_t const> bytes)
 
 MImage MImage::LoadFromFile(CString const& path)
 {
-    std::ifstream in(ToUtf8(path), std::ios::binary);
-    if (!in)
+    std::string native = ToUtf8(path);
+    std::vector<uint8_t> bytes;
+    if (char const* problem = ReadImageFile(native, bytes)) {
+        std::fprintf(stderr, "lumoui: image %s not loaded: %s\n", native.c_str(), problem);
         return {};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     return LoadFromMemory(bytes);
 }
 
