@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "platform/SingleInstance.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -18,6 +21,19 @@ CommandLine Invalid(std::string error)
 
 }
 
+std::optional<int64_t> ParseKeyFunctionId(char const* text)
+{
+    // Digits only: no sign, blanks or other bases, which strtoll would take.
+    if (!std::isdigit(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long long id = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || !IsKeyFunctionId(id))
+        return std::nullopt;
+    return id;
+}
+
 CommandLine ParseCommandLine(int argc, char const* const* argv)
 {
     CommandLine line;
@@ -34,13 +50,12 @@ CommandLine ParseCommandLine(int argc, char const* const* argv)
     } else if (option == "--run-key-function") {
         if (argc < 3)
             return Invalid("--run-key-function needs the id of a key function");
-        char* end = nullptr;
-        errno = 0;
-        long long id = std::strtoll(argv[2], &end, 10);
-        if (errno != 0 || end == argv[2] || *end != '\0' || id < 0)
-            return Invalid("not a key function id: " + std::string(argv[2]));
+        auto id = ParseKeyFunctionId(argv[2]);
+        if (!id)
+            return Invalid("not a key function id: \"" + std::string(argv[2]) + "\" (ids are whole numbers from "
+                + std::to_string(kMinKeyFunctionId) + " to " + std::to_string(kMaxKeyFunctionId) + ")");
         line.action = CommandLine::Action::RunKeyFunction;
-        line.keyFunctionId = id;
+        line.keyFunctionId = *id;
         expected = 3;
     } else {
         return Invalid("unknown option: " + std::string(option));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Tessera {
@@ -19,7 +20,12 @@ struct CommandLine {
     std::string error; // for Invalid
 };
 
+// Invalid (exit code 2) for an unknown option or a key-function id that is
+// not a whole number within the stored range.
 CommandLine ParseCommandLine(int argc, char const* const* argv);
+
+// A decimal key-function id within the stored range; std::nullopt otherwise.
+std::optional<int64_t> ParseKeyFunctionId(char const* text);
 
 // The usage text printed for --help and after an invalid command line.
 char const* UsageText();

@@ -121,7 +121,7 @@ void KeyboardDlg::AddWindowMessages()
     });
     table.Add(kMsgReloadTexts, [this](WPARAM, LPARAM) { ReloadTexts(); return LRESULT { 1 }; });
     table.Add(kMsgRunKeyFunction, [this](WPARAM, LPARAM lParam) {
-        if (!m_services.shell)
+        if (!m_services.shell || !IsKeyFunctionId(lParam))
             return LRESULT { 1 };
         HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, *this };
         return static_cast<LRESULT>(ExecuteHostFunction(static_cast<int>(lParam), host));

@@ -160,6 +160,11 @@ void DeviceDiscovery::RunDiscovery()
 
 int DeviceDiscovery::OnDeviceChange(DeviceChangeEvent const& event)
 {
+    // The event source was away: whatever changed meanwhile is looked for.
+    if (event.kind == DeviceChangeKind::Reconnected) {
+        m_tasks.QueueTask(kTaskDeviceArrived);
+        return kTaskDeviceArrived;
+    }
     std::string const name = UpperCase(event.interfaceName);
     // Bluetooth notifications are ignored, even for a configured interface.
     if (name.find(kBluetoothHidService) != std::string::npos)

@@ -46,7 +46,8 @@ public:
     void RunDiscovery() override;
 
     // Queues task 2 for an arrival or 3 for a removal of a configured mode's
-    // interface; returns the task queued, or 0.
+    // interface, and task 2 when the device monitor reconnected to its
+    // source; returns the task queued, or 0.
     int OnDeviceChange(DeviceChangeEvent const& event);
 
     DeviceLinkState& LinkState() { return m_link; }

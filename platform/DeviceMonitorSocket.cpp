@@ -2,18 +2,19 @@
 #include "platform/DeviceMonitorName.h"
 #include "platform/DeviceMonitorThread.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace Tessera {
 
 namespace {
 
-constexpr int kReconnectDelayMs = 1000;
 // A line longer than this is not an event line; it is dropped.
 constexpr std::size_t kMaxLineLength = 4096;
 
@@ -28,23 +29,30 @@ public:
 
     ~EmulatorDeviceMonitor() override { Stop(); }
 
+    // The first attempt is made here, so that a daemon that answers knows
+    // its watcher before Start returns.
     bool Start(DeviceChangeCallback callback) override
     {
         if (m_thread.IsRunning() || !m_thread.IsValid() || m_socketPath.size() >= sizeof(sockaddr_un::sun_path))
             return false;
         m_callback = std::move(callback);
         int const fd = Connect();
-        if (fd < 0)
-            return false;
-        return m_thread.Start([this, fd] { Run(fd); });
+        if (m_thread.Start([this, fd] { Run(fd); }))
+            return true;
+        if (fd >= 0)
+            close(fd);
+        return false;
     }
 
     void Stop() override { m_thread.Stop(); }
+    bool IsRunning() const override { return m_thread.IsRunning(); }
 
 private:
     int Connect() const
     {
-        int const fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Without blocking: a frozen daemon's full backlog must not hold
+        // the thread (and Stop) in connect.
+        int const fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return -1;
         sockaddr_un address {};
@@ -56,23 +64,33 @@ private:
             close(fd);
             return -1;
         }
+        int const flags = fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         return fd;
     }
 
+    // Follows the daemon; while it is away, tries again with growing
+    // pauses, and reports Reconnected each time it is reached again.
     void Run(int fd)
     {
+        ReconnectBackoff backoff;
         while (true) {
             if (fd >= 0) {
+                auto const since = std::chrono::steady_clock::now();
                 bool const stopped = Follow(fd);
                 close(fd);
-                fd = -1;
                 if (stopped)
                     return;
+                // A daemon that hangs up at once is not tried ever faster.
+                if (std::chrono::steady_clock::now() - since >= ReconnectBackoff::kLongestPause)
+                    backoff.Reset();
             }
-            pollfd wake { m_thread.WakeFd(), POLLIN, 0 };
-            if (poll(&wake, 1, kReconnectDelayMs) > 0)
+            if (m_thread.WaitForStop(backoff.NextPause()))
                 return;
             fd = Connect();
+            if (fd >= 0)
+                m_callback(DeviceChangeEvent { DeviceChangeKind::Reconnected, {}, {} });
         }
     }
 
@@ -86,6 +104,8 @@ private:
                 continue;
             if (fds[1].revents != 0)
                 return true;
+            if (fds[0].revents == 0)
+                continue;
             char chunk[512];
             ssize_t const received = recv(fd, chunk, sizeof chunk, 0);
             if (received <= 0)

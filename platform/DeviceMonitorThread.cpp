@@ -1,6 +1,9 @@
 #include "platform/DeviceMonitorThread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace Tessera {
@@ -42,6 +45,23 @@ void DeviceMonitorThread::Stop()
     char drained;
     while (read(m_readFd, &drained, 1) > 0) {
     }
+}
+
+bool DeviceMonitorThread::WaitForStop(std::chrono::milliseconds pause) const
+{
+    pollfd wake { m_readFd, POLLIN, 0 };
+    int ready;
+    do {
+        ready = poll(&wake, 1, static_cast<int>(pause.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+std::chrono::milliseconds ReconnectBackoff::NextPause()
+{
+    auto pause = m_next;
+    m_next = std::min(m_next * 2, kLongestPause);
+    return pause;
 }
 
 }

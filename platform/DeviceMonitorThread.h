@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -27,11 +28,28 @@ public:
     bool Start(std::function<void()> body);
     // Wakes the body and waits for it to return; nothing when none runs.
     void Stop();
+    // For the body: waits `pause`; true when Stop() asked it to return.
+    bool WaitForStop(std::chrono::milliseconds pause) const;
 
 private:
     int m_readFd { -1 };
     int m_writeFd { -1 };
     std::thread m_thread;
+};
+
+// The pauses between attempts to reach an event source that is away: from
+// kFirstPause, doubled after each failed attempt up to kLongestPause, and
+// back to kFirstPause once the source was reached for a while.
+class ReconnectBackoff {
+public:
+    static constexpr std::chrono::milliseconds kFirstPause { 100 };
+    static constexpr std::chrono::milliseconds kLongestPause { 2000 };
+
+    std::chrono::milliseconds NextPause();
+    void Reset() { m_next = kFirstPause; }
+
+private:
+    std::chrono::milliseconds m_next { kFirstPause };
 };
 
 }

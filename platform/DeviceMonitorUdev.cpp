@@ -1,9 +1,11 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/DeviceMonitorName.h"
+#include "platform/DeviceMonitorScan.h"
 #include "platform/DeviceMonitorThread.h"
 
 #include <libudev.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -13,48 +15,117 @@ namespace {
 
 // Listens to udev's netlink broadcasts for hidraw nodes. The interface name
 // is built from the event's device path, which a removal still carries
-// although the device's sysfs attributes are already gone.
+// although the device's sysfs attributes are already gone. While udev does
+// not run, the hidraw nodes are scanned instead.
 class UdevDeviceMonitor final : public DeviceMonitor {
 public:
+    explicit UdevDeviceMonitor(UdevMonitorSetup setup)
+        : m_setup(std::move(setup))
+        , m_scan(m_setup.hidrawClassFolder)
+    {
+    }
+
     ~UdevDeviceMonitor() override
     {
         Stop();
-        if (m_monitor != nullptr)
-            udev_monitor_unref(m_monitor);
-        if (m_udev != nullptr)
-            udev_unref(m_udev);
+        TearDown();
     }
 
     bool Start(DeviceChangeCallback callback) override
     {
         if (m_thread.IsRunning() || !m_thread.IsValid())
             return false;
-        m_udev = udev_new();
-        if (m_udev == nullptr)
-            return false;
-        m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-        if (m_monitor == nullptr)
-            return false;
-        if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0
-            || udev_monitor_enable_receiving(m_monitor) < 0)
-            return false;
         m_callback = std::move(callback);
-        return m_thread.Start([this] { Run(); });
+        // What is there now is no change: stock is taken before Start returns.
+        bool const following = SetUp();
+        if (!following)
+            TakeStock();
+        if (m_thread.Start([this, following] { Run(following); }))
+            return true;
+        TearDown();
+        return false;
     }
 
     void Stop() override { m_thread.Stop(); }
+    bool IsRunning() const override { return m_thread.IsRunning(); }
 
 private:
-    void Run()
+    // Follows udev while it runs and scans while it does not; every switch
+    // may have missed changes and says so.
+    void Run(bool following)
+    {
+        while (true) {
+            if (following ? Follow() : ScanUntilUdevRuns())
+                return;
+            if (following) {
+                TearDown();
+                TakeStock();
+            }
+            following = !following;
+            m_callback(DeviceChangeEvent { DeviceChangeKind::Reconnected, {}, {} });
+        }
+    }
+
+    void TakeStock()
+    {
+        m_scan.Forget();
+        [[maybe_unused]] auto stock = m_scan.Changes();
+    }
+
+    bool UdevRuns() const { return access(m_setup.udevControl.c_str(), F_OK) == 0; }
+
+    bool SetUp()
+    {
+        if (!UdevRuns())
+            return false;
+        m_udev = udev_new();
+        if (m_udev != nullptr)
+            m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+        if (m_monitor == nullptr || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0
+            || udev_monitor_enable_receiving(m_monitor) < 0) {
+            TearDown();
+            return false;
+        }
+        return true;
+    }
+
+    void TearDown()
+    {
+        if (m_monitor != nullptr)
+            udev_monitor_unref(m_monitor);
+        if (m_udev != nullptr)
+            udev_unref(m_udev);
+        m_monitor = nullptr;
+        m_udev = nullptr;
+    }
+
+    // Reports udev's events until Stop() (true) or until udev goes away (false).
+    bool Follow()
     {
         pollfd fds[2] = { { udev_monitor_get_fd(m_monitor), POLLIN, 0 }, { m_thread.WakeFd(), POLLIN, 0 } };
         while (true) {
-            if (poll(fds, 2, -1) < 0)
+            int const ready = poll(fds, 2, static_cast<int>(m_setup.scanPeriod.count()));
+            if (ready < 0)
                 continue;
             if (fds[1].revents != 0)
-                return;
+                return true;
+            if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 || (ready == 0 && !UdevRuns()))
+                return false;
             if ((fds[0].revents & POLLIN) != 0)
                 Receive();
+        }
+    }
+
+    // Scans until Stop() (true) or until udev can be followed (false).
+    bool ScanUntilUdevRuns()
+    {
+        while (true) {
+            if (m_thread.WaitForStop(m_setup.scanPeriod))
+                return true;
+            if (SetUp())
+                return false;
+            for (auto const& event : m_scan.Changes())
+                m_callback(event);
         }
     }
 
@@ -81,6 +152,8 @@ private:
         udev_device_unref(device);
     }
 
+    UdevMonitorSetup m_setup;
+    HidrawScan m_scan;
     udev* m_udev { nullptr };
     udev_monitor* m_monitor { nullptr };
     DeviceChangeCallback m_callback;
@@ -89,9 +162,9 @@ private:
 
 }
 
-std::unique_ptr<DeviceMonitor> CreateUdevDeviceMonitor()
+std::unique_ptr<DeviceMonitor> CreateUdevDeviceMonitor(UdevMonitorSetup setup)
 {
-    return std::make_unique<UdevDeviceMonitor>();
+    return std::make_unique<UdevDeviceMonitor>(std::move(setup));
 }
 
 }

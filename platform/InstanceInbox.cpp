@@ -17,6 +17,33 @@ bool InstanceInbox::Deliver(InstanceMessage const& message)
     return true;
 }
 
+bool InstanceInbox::CanTake()
+{
+    std::lock_guard lock(m_mutex);
+    return m_handler || m_queued.size() < kMaxQueued;
+}
+
+std::optional<std::string> RefusalReason(InstanceMessage const& message)
+{
+    switch (message.message) {
+    case kRaiseWindowMessage:
+        if (message.wParam == 0 && message.lParam == 0)
+            return std::nullopt;
+        return "the raise request carries no parameters";
+    case kQuitMessage:
+        if (message.wParam == 0 && message.lParam == kQuitParam)
+            return std::nullopt;
+        return "a quit request needs wParam 0 and lParam " + std::to_string(kQuitParam);
+    case kRunKeyFunctionMessage:
+        if (message.wParam == 0 && IsKeyFunctionId(message.lParam))
+            return std::nullopt;
+        return "a key function id lies between " + std::to_string(kMinKeyFunctionId) + " and "
+            + std::to_string(kMaxKeyFunctionId);
+    default:
+        return "other programs may not send message " + std::to_string(message.message);
+    }
+}
+
 void InstanceInbox::SetHandler(Handler handler)
 {
     std::lock_guard lock(m_mutex);

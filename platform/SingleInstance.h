@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace Tessera {
 
@@ -24,6 +27,17 @@ constexpr int64_t kQuitParam = 610;
 // Run the host-side key function whose stored id is lParam
 // (`tessera --run-key-function ID`).
 constexpr unsigned kRunKeyFunctionMessage = 1092;
+// Key-function ids are row ids of the stored key-function texts, kept as
+// 32-bit ints: 1 and up.
+constexpr int64_t kMinKeyFunctionId = 1;
+constexpr int64_t kMaxKeyFunctionId = std::numeric_limits<int32_t>::max();
+
+constexpr bool IsKeyFunctionId(int64_t id) { return id >= kMinKeyFunctionId && id <= kMaxKeyFunctionId; }
+
+// Other processes may only raise the window, quit the program or run a key
+// function, each with exactly its parameters (wParam 0). Returns why any other
+// message is refused, or std::nullopt for an accepted one.
+std::optional<std::string> RefusalReason(InstanceMessage const& message);
 
 // Holds the messages that arrive before anyone handles them and hands them,
 // in arrival order, to the handler once one is installed. Thread-safe; the
@@ -38,6 +52,9 @@ public:
 
     // False when nothing handles messages yet and the queue is full.
     bool Deliver(InstanceMessage const& message);
+    // Whether Deliver would take a message now (a handler is installed or the
+    // queue has room), for a caller that answers before it delivers.
+    bool CanTake();
     void SetHandler(Handler handler);
     // Removes and returns the queued messages (for a caller that polls).
     std::deque<InstanceMessage> TakeQueued();

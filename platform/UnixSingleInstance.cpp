@@ -1,28 +1,29 @@
 #include "platform/UnixSingleInstance.h"
 
+#include "platform/SingleInstanceFolder.h"
 #include "platform/base/PathText.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Tessera {
 
 namespace {
 
-constexpr int kIoTimeoutMs = 1000;
-constexpr size_t kMaxRequestBytes = 128;
+constexpr int kAnswerTimeoutMs = 1000;
+constexpr int kListenBacklog = 64;
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
+constexpr char kLockFileName[] = "instance.lock";
+constexpr char kSocketFileName[] = "instance.sock";
 
 bool FillAddress(std::string const& path, sockaddr_un& address)
 {
@@ -34,38 +35,14 @@ bool FillAddress(std::string const& path, sockaddr_un& address)
     return true;
 }
 
-bool WaitFor(int fd, short events, int timeoutMs)
+bool PeerIsSameUser(int fd)
 {
-    pollfd entry { fd, events, 0 };
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && (entry.revents & events);
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-// Reads one line (without the '\n'); std::nullopt on time-out, error or
-// an overlong line.
-std::optional<std::string> ReadLine(int fd)
-{
-    std::string line;
-    while (line.size() <= kMaxRequestBytes) {
-        if (!WaitFor(fd, POLLIN, kIoTimeoutMs))
-            return std::nullopt;
-        char c;
-        ssize_t got = ::read(fd, &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return std::nullopt;
-        if (c == '\n')
-            return line;
-        line.push_back(c);
-    }
-    return std::nullopt;
-}
-
-bool WriteText(int fd, std::string const& text)
+bool WriteAll(int fd, std::string const& text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -79,86 +56,111 @@ bool WriteText(int fd, std::string const& text)
     return true;
 }
 
-std::optional<InstanceMessage> ParseRequest(std::string const& line)
+// The answer line, without its "\n"; empty on time-out, error or end of stream.
+std::string ReadAnswer(int fd)
 {
-    unsigned message = 0;
-    unsigned long long wParam = 0;
-    long long lParam = 0;
-    int consumed = 0;
-    if (std::sscanf(line.c_str(), "MSG %u %llu %lld%n", &message, &wParam, &lParam, &consumed) != 3
-        || static_cast<size_t>(consumed) != line.size())
-        return std::nullopt;
-    return InstanceMessage { message, wParam, lParam };
+    std::string line;
+    while (line.size() <= InstanceServer::kMaxRequestBytes) {
+        pollfd entry { fd, POLLIN, 0 };
+        int ready = ::poll(&entry, 1, kAnswerTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return {};
+        char c;
+        ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || c == '\n')
+            return got <= 0 ? std::string() : line;
+        line.push_back(c);
+    }
+    return {};
 }
 
-std::string FormatRequest(InstanceMessage const& message)
+void ReportToStandardError(std::string const& message)
 {
-    return "MSG " + std::to_string(message.message) + " " + std::to_string(message.wParam) + " "
-        + std::to_string(message.lParam) + "\n";
-}
-
-bool SameUser(int connection)
-{
-    ucred peer {};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+    std::fprintf(stderr, "tessera: %s\n", message.c_str());
 }
 
 }
 
-UnixSingleInstance::UnixSingleInstance(std::wstring const& deviceName)
-    : m_folder(InstanceFolder(deviceName))
-    , m_lockPath(m_folder + "instance.lock")
-    , m_socketPath(m_folder + "instance.sock")
+UnixSingleInstance::UnixSingleInstance(std::wstring const& deviceName, Reporter report)
+    : m_name(ToNativePath(deviceName))
+    , m_report(report ? std::move(report) : Reporter(ReportToStandardError))
 {
 }
 
 UnixSingleInstance::~UnixSingleInstance()
 {
-    if (m_listener.joinable()) {
-        uint64_t one = 1;
-        [[maybe_unused]] auto ignored = ::write(m_wakeFd, &one, sizeof one);
-        m_listener.join();
-    }
+    m_server.reset();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
-        ::unlink(m_socketPath.c_str()); // still ours: we hold the lock
+        ::unlink((m_folder + kSocketFileName).c_str()); // still ours: we hold the lock
     }
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
     if (m_lockFd >= 0)
         ::close(m_lockFd); // releases the lock
 }
 
 std::string UnixSingleInstance::InstanceFolder(std::wstring const& deviceName)
 {
-    std::string name = ToNativePath(deviceName);
-    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-        return std::string(runtime) + (std::string(runtime).back() == '/' ? "" : "/") + name + "/";
-    return "/tmp/" + name + "-" + std::to_string(::getuid()) + "/";
+    return UsualInstanceFolder(ToNativePath(deviceName));
 }
 
-// The folder must be a real folder of this user that nobody else can enter,
-// or another user could plant a socket there (a shared /tmp).
-bool UnixSingleInstance::PrepareFolder()
+SingleInstance::Role UnixSingleInstance::Claim()
 {
-    std::string folder = m_folder.substr(0, m_folder.size() - 1);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return false;
-    return true;
+    InstanceFolderChoice choice = ChooseInstanceFolder(m_name);
+    if (choice.folder.empty()) {
+        m_report(choice.notice + "; running without protection against a second start");
+        return Role::Unguarded;
+    }
+    if (!choice.notice.empty())
+        m_report(choice.notice);
+    m_folder = choice.folder;
+    // An instance that started while the usual folder could (or could not)
+    // be trusted runs in the other folder.
+    if (OtherFolderAnswers({ kRaiseWindowMessage, 0, 0 }))
+        return Role::Secondary;
+    return ClaimInFolder();
 }
 
+SingleInstance::Role UnixSingleInstance::ClaimInFolder()
+{
+    auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    for (;;) {
+        if (TryLock()) {
+            if (Listen())
+                return Role::Primary;
+            m_report("cannot listen on " + m_folder + kSocketFileName + ": " + std::strerror(errno)
+                + "; running without protection against a second start");
+            return Role::Unguarded;
+        }
+        if (m_lockFd < 0) {
+            m_report("cannot use the lock file " + m_folder + kLockFileName
+                + "; running without protection against a second start");
+            return Role::Unguarded;
+        }
+        if (SendTo(m_folder, { kRaiseWindowMessage, 0, 0 }) == SendResult::Delivered)
+            return Role::Secondary;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Role::Secondary;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+// The lock file must be a plain file of this user: the folder check removed
+// anything else, and the descriptor is checked again against a swap since.
 bool UnixSingleInstance::TryLock()
 {
     if (m_lockFd < 0) {
-        m_lockFd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        std::string path = m_folder + kLockFileName;
+        m_lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat info {};
+        if (m_lockFd >= 0
+            && (::fstat(m_lockFd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() || info.st_nlink != 1)) {
+            ::close(m_lockFd);
+            m_lockFd = -1;
+        }
         if (m_lockFd < 0)
             return false;
     }
@@ -172,47 +174,49 @@ bool UnixSingleInstance::TryLock()
 
 bool UnixSingleInstance::Listen()
 {
+    std::string path = m_folder + kSocketFileName;
     sockaddr_un address;
-    if (!FillAddress(m_socketPath, address))
+    if (!FillAddress(path, address)) {
+        errno = ENAMETOOLONG;
         return false;
-    ::unlink(m_socketPath.c_str()); // left by an instance that crashed
-    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    ::unlink(path.c_str()); // left by an instance that crashed
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listenFd < 0)
         return false;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listenFd, 8) != 0) {
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(m_listenFd, kListenBacklog) != 0) {
         ::close(m_listenFd);
         m_listenFd = -1;
         return false;
     }
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC);
-    if (m_wakeFd < 0)
-        return false;
-    m_listener = std::thread([this] { Serve(); });
-    return true;
-}
-
-SingleInstance::Role UnixSingleInstance::Claim()
-{
-    if (!PrepareFolder())
-        return Role::Unguarded;
-    auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    for (;;) {
-        if (TryLock())
-            return Listen() ? Role::Primary : Role::Unguarded;
-        if (m_lockFd < 0)
-            return Role::Unguarded;
-        if (Send({ kRaiseWindowMessage, 0, 0 }) == SendResult::Delivered)
-            return Role::Secondary;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Role::Secondary;
-        std::this_thread::sleep_for(kRetryPause);
-    }
+    m_server = std::make_unique<InstanceServer>(m_inbox, m_report);
+    return m_server->Start(m_listenFd);
 }
 
 SingleInstance::SendResult UnixSingleInstance::Send(InstanceMessage const& message)
 {
+    for (std::string const& folder : ExistingInstanceFolders(m_name)) {
+        SendResult result = SendTo(folder, message);
+        if (result != SendResult::NoInstance)
+            return result;
+    }
+    return SendResult::NoInstance;
+}
+
+bool UnixSingleInstance::OtherFolderAnswers(InstanceMessage const& message) const
+{
+    for (std::string const& folder : ExistingInstanceFolders(m_name)) {
+        if (folder != m_folder && SendTo(folder, message) == SendResult::Delivered)
+            return true;
+    }
+    return false;
+}
+
+SingleInstance::SendResult UnixSingleInstance::SendTo(std::string const& folder, InstanceMessage const& message) const
+{
     sockaddr_un address;
-    if (!FillAddress(m_socketPath, address))
+    if (!FillAddress(folder + kSocketFileName, address))
         return SendResult::Failed;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -221,46 +225,12 @@ SingleInstance::SendResult UnixSingleInstance::Send(InstanceMessage const& messa
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTDIR)
             result = SendResult::NoInstance;
-    } else if (WriteText(fd, FormatRequest(message))) {
-        auto answer = ReadLine(fd);
-        if (answer && *answer == "OK")
+    } else if (PeerIsSameUser(fd) && WriteAll(fd, FormatInstanceRequest(message) + "\n")) {
+        if (ReadAnswer(fd) == "OK")
             result = SendResult::Delivered;
     }
     ::close(fd);
     return result;
-}
-
-void UnixSingleInstance::Serve()
-{
-    for (;;) {
-        pollfd entries[2] { { m_listenFd, POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
-        if (::poll(entries, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (entries[1].revents)
-            return;
-        if (!(entries[0].revents & POLLIN))
-            continue;
-        int connection = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        ServeOne(connection);
-        ::close(connection);
-    }
-}
-
-// One request per connection; a client that stalls is dropped after
-// kIoTimeoutMs so it cannot block later ones for long.
-void UnixSingleInstance::ServeOne(int connection)
-{
-    if (!SameUser(connection))
-        return;
-    auto line = ReadLine(connection);
-    auto message = line ? ParseRequest(*line) : std::nullopt;
-    bool accepted = message && m_inbox.Deliver(*message);
-    WriteText(connection, accepted ? "OK\n" : "ERR\n");
 }
 
 }

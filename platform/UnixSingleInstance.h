@@ -1,36 +1,40 @@
 #pragma once
 
 #include "platform/SingleInstance.h"
+#include "platform/SingleInstanceServer.h"
 
-#include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace Tessera {
 
-// Single instance through a folder private to the user,
-// "$XDG_RUNTIME_DIR/<device name>/" (or "/tmp/<device name>-<uid>/" when the
-// runtime folder is not set), holding:
+// Single instance through a folder private to the user (SingleInstanceFolder.h:
+// "$XDG_RUNTIME_DIR/<device name>/", or "/tmp/<device name>-<uid>/" without a
+// runtime folder, or a folder in the user's state folder when that one cannot
+// be trusted), holding:
 //  - "instance.lock": the running instance holds an exclusive flock on it.
 //    The kernel drops the lock when the process ends, however it ends, so a
 //    crashed instance never blocks the next start.
 //  - "instance.sock": a Unix stream socket the instance listens on. Stale
 //    sockets are removed by the next instance once it holds the lock.
 //
-// Each request is one line "MSG <message> <wParam> <lParam>\n" answered by
-// "OK\n" (handed to the inbox) or "ERR\n". Only processes of the same user
-// are heard.
+// Requests and answers: see InstanceServer. Both sides check that the other
+// end is a process of the same user.
 //
-// The listener thread runs from a successful Claim until destruction.
+// Why protection falls back to another folder, or is not possible at all,
+// goes to the reporter (standard error by default).
 class UnixSingleInstance final : public SingleInstance {
 public:
-    explicit UnixSingleInstance(std::wstring const& deviceName);
+    using Reporter = InstanceServer::Reporter;
+
+    explicit UnixSingleInstance(std::wstring const& deviceName, Reporter report = {});
     ~UnixSingleInstance() override;
     UnixSingleInstance(UnixSingleInstance const&) = delete;
     UnixSingleInstance& operator=(UnixSingleInstance const&) = delete;
 
-    // The folder for a device name (native bytes, trailing '/').
+    // The usual folder for a device name (native bytes, trailing '/').
     static std::string InstanceFolder(std::wstring const& deviceName);
 
     // Claim: takes the lock and listens; or, with the lock held elsewhere,
@@ -38,26 +42,30 @@ public:
     // answer within kAnswerWait (it may be starting up), the start still
     // counts as a second one; when it ends meanwhile, the lock is taken.
     Role Claim() override;
+    // Sends to the instance in the usual folder or, when none answers
+    // there, in the fallback folder.
     SendResult Send(InstanceMessage const& message) override;
     InstanceInbox& Inbox() override { return m_inbox; }
+
+    // The folder claimed in (empty before Claim or when unguarded).
+    std::string const& Folder() const { return m_folder; }
 
     static constexpr std::chrono::milliseconds kAnswerWait { 3000 };
 
 private:
-    bool PrepareFolder();
+    Role ClaimInFolder();
     bool TryLock();
     bool Listen();
-    void Serve();
-    void ServeOne(int connection);
+    SendResult SendTo(std::string const& folder, InstanceMessage const& message) const;
+    bool OtherFolderAnswers(InstanceMessage const& message) const;
 
+    std::string m_name;
+    Reporter m_report;
     std::string m_folder;
-    std::string m_lockPath;
-    std::string m_socketPath;
     int m_lockFd { -1 };
     int m_listenFd { -1 };
-    int m_wakeFd { -1 };
-    std::thread m_listener;
     InstanceInbox m_inbox;
+    std::unique_ptr<InstanceServer> m_server;
 };
 
 }

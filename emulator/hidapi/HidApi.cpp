@@ -1,6 +1,10 @@
 // The hidapi 0.13 C interface, served by the keyboard emulator daemon instead of the kernel.
 // Every opened device has its own connection to the daemon, so handles never wait for each
 // other; hidapi's own rule (one thread per handle at a time) applies as usual.
+// The daemon is waited for only as long as a real device would be: a read for its own
+// time-out (plus kDaemonGrace), everything else for kRequestWait. A daemon that does not
+// answer in time (frozen, stopped) looks like a keyboard that stays silent: reads give
+// nothing, writes fail. Its late answers are skipped once they come.
 #include "emulator/wire/Bytes.h"
 #include "emulator/wire/InterfaceRecord.h"
 #include "emulator/wire/LineChannel.h"
@@ -8,8 +12,14 @@
 
 #include <hidapi/hidapi.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cwchar>
 #include <memory>
 #include <optional>
@@ -20,6 +30,7 @@ using namespace Tessera::Emulator;
 
 struct hid_device_ {
     LineChannel channel;
+    int unanswered { 0 }; // requests whose answers did not come in time
     bool nonblocking { false };
     InterfaceRecord record;
     std::wstring lastError;
@@ -51,41 +62,89 @@ void set_error(hid_device* device, std::string const& text)
     (device ? device->lastError : t_globalError) = widen(text);
 }
 
+using Milliseconds = std::chrono::milliseconds;
+
+// How long requests without a wait of their own (enumerate, open, write, feature reports)
+// wait for the daemon, and how much longer than its own time-out a read waits.
+constexpr Milliseconds kRequestWait { 2000 };
+constexpr Milliseconds kDaemonGrace { 1000 };
+constexpr Milliseconds kWaitForever { -1 };
+
 // Sends one request and collects the "= " data lines and the final line.
 struct Answer {
     bool ok { false };
+    bool timedOut { false };
     std::string value;              // text after "ok " or "err "
     std::vector<std::string> data;  // the "= " lines
 };
 
-Answer ask(LineChannel& channel, std::string const& request)
+// Waits at most `wait` (kWaitForever: without limit) for the answer. Answers to earlier
+// requests that came too late (`unanswered` of them) arrive first and are skipped.
+Answer ask(LineChannel& channel, std::string const& request, Milliseconds wait, int& unanswered)
 {
     Answer answer;
     if (!channel.send_line(request)) {
         answer.value = "the emulator closed the connection";
         return answer;
     }
-    while (auto line = channel.read_line()) {
+    ++unanswered;
+    auto const deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        auto left = wait < Milliseconds::zero() ? wait
+                                                : std::max(Milliseconds::zero(),
+                                                      std::chrono::ceil<Milliseconds>(deadline - std::chrono::steady_clock::now()));
+        bool timedOut = false;
+        auto line = channel.read_line(left, timedOut);
+        if (!line) {
+            answer.timedOut = timedOut;
+            answer.value = timedOut ? "the emulator did not answer in time" : "the emulator closed the connection";
+            return answer;
+        }
+        bool const stale = unanswered > 1;
         if (line->rfind("= ", 0) == 0) {
-            answer.data.push_back(line->substr(2));
+            if (!stale)
+                answer.data.push_back(line->substr(2));
             continue;
         }
+        --unanswered;
+        if (stale)
+            continue;
         answer.ok = line->rfind("ok", 0) == 0;
         auto space = line->find(' ');
         answer.value = space == std::string::npos ? std::string() : line->substr(space + 1);
         return answer;
     }
-    answer.value = "the emulator closed the connection";
-    return answer;
 }
 
+// One request on a connection of its own.
+Answer ask_once(LineChannel& channel, std::string const& request)
+{
+    int unanswered = 0;
+    return ask(channel, request, kRequestWait, unanswered);
+}
+
+// Connects without waiting: a daemon that accepts nothing (its queue full) is not there.
 std::optional<LineChannel> connect_daemon()
 {
-    std::string error;
-    auto channel = LineChannel::connect(default_socket_path(), error);
-    if (!channel)
-        set_error(nullptr, error);
-    return channel;
+    std::string const path = default_socket_path();
+    sockaddr_un address {};
+    if (path.size() >= sizeof address.sun_path) {
+        set_error(nullptr, "socket path too long: " + path);
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        set_error(nullptr, "cannot reach the emulator at " + path + ": " + std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    int const flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return LineChannel(fd);
 }
 
 wchar_t* copy_wide(std::string const& text)
@@ -178,7 +237,7 @@ struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short
     auto channel = connect_daemon();
     if (!channel)
         return nullptr;
-    auto answer = ask(*channel, "enumerate");
+    auto answer = ask_once(*channel, "enumerate");
     if (!answer.ok) {
         set_error(nullptr, answer.value);
         return nullptr;
@@ -221,8 +280,8 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(char const* path)
     auto channel = connect_daemon();
     if (!channel)
         return nullptr;
-    auto opened = ask(*channel, std::string("open ") + path);
-    auto info = opened.ok ? ask(*channel, "info") : opened;
+    auto opened = ask_once(*channel, std::string("open ") + path);
+    auto info = opened.ok ? ask_once(*channel, "info") : opened;
     std::optional<InterfaceRecord> record;
     if (info.ok && info.data.size() == 1)
         record = decode_record(info.data[0]);
@@ -261,7 +320,7 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, unsigned char const* 
         set_error(dev, "invalid argument");
         return -1;
     }
-    return transfer_count(dev, ask(dev->channel, "write " + to_hex(Bytes(data, data + length))));
+    return transfer_count(dev, ask(dev->channel, "write " + to_hex(Bytes(data, data + length)), kRequestWait, dev->unanswered));
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
@@ -270,7 +329,13 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char*
         set_error(dev, "invalid argument");
         return -1;
     }
-    return copy_bytes(dev, ask(dev->channel, "read " + std::to_string(milliseconds < 0 ? -1 : milliseconds)), data, length);
+    Milliseconds const wait = milliseconds < 0 ? kWaitForever : Milliseconds(milliseconds) + kDaemonGrace;
+    auto answer = ask(dev->channel, "read " + std::to_string(milliseconds < 0 ? -1 : milliseconds), wait, dev->unanswered);
+    if (answer.timedOut) {
+        dev->lastError.clear();
+        return 0; // as a keyboard that sent nothing within the time-out
+    }
+    return copy_bytes(dev, answer, data, length);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length)
@@ -292,7 +357,7 @@ int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, unsigne
         set_error(dev, "invalid argument");
         return -1;
     }
-    return transfer_count(dev, ask(dev->channel, "set-feature " + to_hex(Bytes(data, data + length))));
+    return transfer_count(dev, ask(dev->channel, "set-feature " + to_hex(Bytes(data, data + length)), kRequestWait, dev->unanswered));
 }
 
 int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length)
@@ -301,7 +366,7 @@ int HID_API_EXPORT HID_API_CALL hid_get_feature_report(hid_device* dev, unsigned
         set_error(dev, "invalid argument");
         return -1;
     }
-    return copy_bytes(dev, ask(dev->channel, "get-feature " + to_hex(Bytes(data, data + length))), data, length);
+    return copy_bytes(dev, ask(dev->channel, "get-feature " + to_hex(Bytes(data, data + length)), kRequestWait, dev->unanswered), data, length);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_get_input_report(hid_device* dev, unsigned char*, size_t)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace Tessera;
 using TestSupport::ScopedEnv;
@@ -34,6 +36,20 @@ Run RunTessera(std::string const& arguments)
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// A request is answered before it is handed on: wait for it (the bound only
+// ends a failing test).
+std::vector<InstanceMessage> TakeQueued(InstanceInbox& inbox, size_t count)
+{
+    std::vector<InstanceMessage> taken;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (taken.size() < count && std::chrono::steady_clock::now() < deadline) {
+        for (auto const& message : inbox.TakeQueued())
+            taken.push_back(message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return taken;
 }
 
 class TesseraProcess : public testing::Test {
@@ -80,11 +96,47 @@ TEST_F(TesseraProcess, SecondStartRaisesTheRunningInstanceAndEndsWithZero)
 
     EXPECT_EQ(RunTessera("--quit").exitCode, 0);
     EXPECT_EQ(RunTessera("--run-key-function 12").exitCode, 0);
-    auto queued = running.Inbox().TakeQueued();
+    auto queued = TakeQueued(running.Inbox(), 3);
     ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(queued[0], (InstanceMessage { kRaiseWindowMessage, 0, 0 }));
     EXPECT_EQ(queued[1], (InstanceMessage { kQuitMessage, 0, kQuitParam }));
     EXPECT_EQ(queued[2], (InstanceMessage { kRunKeyFunctionMessage, 0, 12 }));
+}
+
+TEST_F(TesseraProcess, KeyFunctionIdsOutsideTheStoredRangeAreRefusedBeforeSending)
+{
+    UnixSingleInstance running(L"Tessera");
+    ASSERT_EQ(running.Claim(), SingleInstance::Role::Primary);
+    for (char const* id : { "4294967297", "2147483648", "0", "-1", "12abc" }) {
+        SCOPED_TRACE(id);
+        auto run = RunTessera(std::string("--run-key-function ") + id);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output.rfind("tessera: not a key function id: \"" + std::string(id) + "\" (ids are whole numbers from 1 to 2147483647)\n", 0), 0u)
+            << run.output;
+    }
+    // A request that does get through comes after all of them: nothing was sent before.
+    EXPECT_EQ(RunTessera("--run-key-function 2147483647").exitCode, 0);
+    auto queued = TakeQueued(running.Inbox(), 1);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], (InstanceMessage { kRunKeyFunctionMessage, 0, 2147483647 }));
+}
+
+// The usual instance folder is a file: the running instance took a folder of
+// the user's own, and requests still find it.
+TEST_F(TesseraProcess, RequestsFindAnInstanceInTheFallbackFolder)
+{
+    ScopedEnv state("XDG_STATE_HOME", (m_dir / "state").string());
+    m_dir.write("run/Tessera", "in the way");
+    UnixSingleInstance running(L"Tessera", [](std::string const&) { });
+    ASSERT_EQ(running.Claim(), SingleInstance::Role::Primary);
+    EXPECT_EQ(running.Folder(), (m_dir / "state" / "Tessera").string() + "/");
+    auto second = RunTessera("");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("run/Tessera/ is not a folder; using "), std::string::npos) << second.output;
+    EXPECT_EQ(RunTessera("--quit").exitCode, 0);
+    auto queued = TakeQueued(running.Inbox(), 2);
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[1], (InstanceMessage { kQuitMessage, 0, kQuitParam }));
 }
 
 TEST_F(TesseraProcess, RequestsWithoutARunningInstanceFail)

@@ -253,6 +253,7 @@ TEST_F(Discovery, DeviceChangesQueueArrivalAndRemovalOfConfiguredInterfaces)
         { "Bluetooth is ignored even with a configured text",
             DeviceChangeKind::Arrival, "HID#{00001812-0000-1000-8000-00805f9b34fb}_VID_320F&PID_5055&MI_02#/dev/hidraw5", 0 },
         { "removal of a mode never seen", DeviceChangeKind::Removal, "HID#VID_320F&PID_5055&MI_02#/dev/hidraw2", 0 },
+        { "the monitor reached its source again", DeviceChangeKind::Reconnected, "", 2 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,12 @@
 // Interface names from every source, and the emulator's event stream.
 #include "platform/DeviceMonitor.h"
 #include "platform/DeviceMonitorName.h"
+#include "platform/DeviceMonitorScan.h"
 
 #include <gtest/gtest.h>
 #include <test_support/TempDir.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,7 +14,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace Tessera;
 
@@ -86,20 +91,22 @@ public:
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+        unlink(m_path.c_str()); // left by the daemon before
         bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(m_listen, 1);
     }
-    ~FakeDaemon()
-    {
-        if (m_client >= 0)
-            close(m_client);
-        close(m_listen);
-    }
+    ~FakeDaemon() { End(); }
 
+    // The first line of the next client; empty when none comes within
+    // the bound (which only ends a failing test).
     std::string AcceptAndReadWatch()
     {
         if (m_client >= 0)
             close(m_client);
+        m_client = -1;
+        pollfd waiting { m_listen, POLLIN, 0 };
+        if (poll(&waiting, 1, 10000) != 1)
+            return {};
         m_client = accept(m_listen, nullptr, nullptr);
         std::string line;
         char c;
@@ -110,10 +117,48 @@ public:
 
     void Send(std::string const& text) { send(m_client, text.data(), text.size(), MSG_NOSIGNAL); }
 
+    // The daemon ends: its socket goes away and the watcher is hung up on.
+    void End()
+    {
+        if (m_client >= 0)
+            close(m_client);
+        close(m_listen);
+        unlink(m_path.c_str());
+        m_client = m_listen = -1;
+    }
+
 private:
     std::string m_path;
     int m_listen { -1 };
     int m_client { -1 };
+};
+
+// Collects what a monitor reports on its thread.
+struct Events {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<DeviceChangeEvent> events;
+
+    DeviceChangeCallback Callback()
+    {
+        return [this](DeviceChangeEvent const& event) {
+            std::lock_guard lock(mutex);
+            events.push_back(event);
+            changed.notify_all();
+        };
+    }
+    // Waits until `count` events are in (the bound only ends a failing test).
+    std::vector<DeviceChangeEvent> WaitFor(size_t count)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() >= count; });
+        return events;
+    }
+    size_t Count()
+    {
+        std::lock_guard lock(mutex);
+        return events.size();
+    }
 };
 
 }
@@ -174,18 +219,122 @@ TEST(EmulatorDeviceMonitor, FollowsTheDaemonAgainAfterAStop)
     monitor->Stop();
 }
 
-TEST(EmulatorDeviceMonitor, StartFailsWithoutDaemon)
+TEST(EmulatorDeviceMonitor, ADaemonAbsentAtStartIsFollowedOnceItComes)
 {
     TestSupport::TempDir dir;
-    auto monitor = CreateEmulatorDeviceMonitor((dir / "missing.sock").string());
-    EXPECT_FALSE(monitor->Start([](DeviceChangeEvent const&) { }));
+    auto const path = (dir / "emulator.sock").string();
+    Events events;
+    auto monitor = CreateEmulatorDeviceMonitor(path);
+    ASSERT_TRUE(monitor->Start(events.Callback()));
+    EXPECT_TRUE(monitor->IsRunning());
+
+    FakeDaemon daemon(path);
+    EXPECT_EQ(daemon.AcceptAndReadWatch(), "watch");
+    daemon.Send("add usb 320F 5055 2 emu:/cable/2\n");
+    auto seen = events.WaitFor(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, DeviceChangeKind::Reconnected);
+    EXPECT_EQ(seen[1].kind, DeviceChangeKind::Arrival);
+    monitor->Stop();
 }
 
-TEST(UdevDeviceMonitor, StopReturnsWhetherOrNotStartReachedUdev)
+TEST(EmulatorDeviceMonitor, ADaemonThatWentAwayIsFollowedAgainAndSaysSo)
 {
-    auto monitor = CreateUdevDeviceMonitor();
-    // Containers may refuse the netlink socket; either way Stop must not hang.
-    monitor->Start([](DeviceChangeEvent const&) { });
+    TestSupport::TempDir dir;
+    auto const path = (dir / "emulator.sock").string();
+    Events events;
+    auto monitor = CreateEmulatorDeviceMonitor(path);
+    std::optional<FakeDaemon> daemon;
+    daemon.emplace(path);
+    ASSERT_TRUE(monitor->Start(events.Callback()));
+    EXPECT_EQ(daemon->AcceptAndReadWatch(), "watch");
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        daemon.reset();
+        daemon.emplace(path);
+        EXPECT_EQ(daemon->AcceptAndReadWatch(), "watch");
+        auto seen = events.WaitFor(static_cast<size_t>(restart));
+        ASSERT_EQ(seen.size(), static_cast<size_t>(restart));
+        EXPECT_EQ(seen.back().kind, DeviceChangeKind::Reconnected);
+        EXPECT_EQ(seen.back().interfaceName, "");
+    }
     monitor->Stop();
+}
+
+TEST(UdevDeviceMonitor, StopsWhetherItFollowsUdevOrScans)
+{
+    Events events;
+    auto monitor = CreateUdevDeviceMonitor();
+    // Containers may have no udev; the monitor then scans, and runs either way.
+    ASSERT_TRUE(monitor->Start(events.Callback()));
+    EXPECT_TRUE(monitor->IsRunning());
+    EXPECT_FALSE(monitor->Start(events.Callback()));
+    monitor->Stop();
+    EXPECT_FALSE(monitor->IsRunning());
+    size_t const afterStop = events.Count();
+    monitor->Stop();
+    EXPECT_FALSE(monitor->IsRunning());
+    EXPECT_EQ(events.Count(), afterStop);
+}
+
+namespace {
+
+// A sysfs class folder of hidraw links, as the kernel shows it.
+struct HidrawFolder {
+    TestSupport::TempDir dir;
+    std::filesystem::path folder = dir / "hidraw";
+    bool made = std::filesystem::create_directories(folder);
+
+    void Add(char const* node, char const* hidDevice) const
+    {
+        std::string target = std::string("../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.2/") + hidDevice + "/hidraw/" + node;
+        std::filesystem::create_symlink(target, folder / node);
+    }
+    void Remove(char const* node) const { std::filesystem::remove(folder / node); }
+};
+
+}
+
+TEST(HidrawScanTest, TellsWhatCameAndWentSinceTheLastLook)
+{
+    HidrawFolder hidraw;
+    hidraw.Add("hidraw3", "0003:320F:5055.0007");
+    hidraw.Add("hidraw9", "not-a-hid-device");
+    HidrawScan scan(hidraw.folder.string());
+    EXPECT_TRUE(scan.Changes().empty()); // takes stock
+
+    hidraw.Add("hidraw4", "0003:320F:5088.0008");
+    hidraw.Remove("hidraw3");
+    auto changes = scan.Changes();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].kind, DeviceChangeKind::Removal);
+    EXPECT_EQ(changes[0].interfaceName, "HID#VID_320F&PID_5055&MI_02#/dev/hidraw3");
+    EXPECT_EQ(changes[1].kind, DeviceChangeKind::Arrival);
+    EXPECT_EQ(changes[1].interfaceName, "HID#VID_320F&PID_5088&MI_02#/dev/hidraw4");
+    EXPECT_EQ(changes[1].path, "/dev/hidraw4");
+    EXPECT_TRUE(scan.Changes().empty());
+
+    scan.Forget();
+    hidraw.Remove("hidraw4");
+    EXPECT_TRUE(scan.Changes().empty()); // stock taken anew
+}
+
+TEST(UdevDeviceMonitor, WithoutUdevScansTheHidrawNodes)
+{
+    HidrawFolder hidraw;
+    hidraw.Add("hidraw3", "0003:320F:5055.0007");
+    Events events;
+    UdevMonitorSetup setup { (hidraw.dir / "no-udev-control").string(), hidraw.folder.string(), std::chrono::milliseconds(20) };
+    auto monitor = CreateUdevDeviceMonitor(setup);
+    ASSERT_TRUE(monitor->Start(events.Callback())); // takes stock: hidraw3 is no arrival
+    hidraw.Add("hidraw4", "0003:320F:5088.0008");
+    auto seen = events.WaitFor(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, DeviceChangeKind::Arrival);
+    EXPECT_EQ(seen[0].interfaceName, "HID#VID_320F&PID_5088&MI_02#/dev/hidraw4");
+    hidraw.Remove("hidraw4");
+    seen = events.WaitFor(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].kind, DeviceChangeKind::Removal);
     monitor->Stop();
 }

@@ -1,102 +1,16 @@
+#include "InstanceTestSupport.h"
+
 #include "platform/FakeSingleInstance.h"
-#include "platform/UnixSingleInstance.h"
-
-#include <test_support/ScopedEnv.h>
-#include <test_support/TempDir.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
-
-using namespace Tessera;
-using Role = SingleInstance::Role;
-using SendResult = SingleInstance::SendResult;
-using TestSupport::ScopedEnv;
-using TestSupport::TempDir;
-
-namespace {
-
-// Collects delivered messages; the listener thread writes, the test reads.
-struct Received {
-    std::mutex mutex;
-    std::vector<InstanceMessage> messages;
-
-    InstanceInbox::Handler Handler()
-    {
-        return [this](InstanceMessage const& message) {
-            std::lock_guard lock(mutex);
-            messages.push_back(message);
-        };
-    }
-    std::vector<InstanceMessage> Take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(messages, {});
-    }
-};
-
-class UnixInstance : public testing::Test {
-protected:
-    TempDir m_runtime;
-    ScopedEnv m_env { "XDG_RUNTIME_DIR", m_runtime.path().string() };
-};
-
-// Starts the probe process; its standard output goes to the returned stream.
-struct Probe {
-    pid_t pid { -1 };
-    FILE* output { nullptr };
-};
-
-Probe StartProbe(std::string const& name, int holdMs, bool crash = false)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string hold = std::to_string(holdMs);
-    std::vector<char*> argv { const_cast<char*>(INSTANCE_PROBE_PATH), const_cast<char*>(name.c_str()), hold.data() };
-    std::string crashWord = "crash";
-    if (crash)
-        argv.push_back(crashWord.data());
-    argv.push_back(nullptr);
-    Probe probe;
-    if (posix_spawn(&probe.pid, INSTANCE_PROBE_PATH, &actions, nullptr, argv.data(), environ) != 0)
-        probe.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    probe.output = fdopen(pipeFds[0], "r");
-    return probe;
-}
-
-std::string FinishProbe(Probe& probe)
-{
-    std::string text;
-    char buffer[256];
-    while (probe.output && fgets(buffer, sizeof buffer, probe.output))
-        text += buffer;
-    if (probe.output)
-        fclose(probe.output);
-    int status = 0;
-    waitpid(probe.pid, &status, 0);
-    return text;
-}
-
-}
 
 TEST(InstanceInbox, QueuesUntilAHandlerIsInstalledThenDeliversInOrder)
 {
@@ -109,7 +23,7 @@ TEST(InstanceInbox, QueuesUntilAHandlerIsInstalledThenDeliversInOrder)
     std::vector<InstanceMessage> expected {
         { kRaiseWindowMessage, 0, 0 }, { kQuitMessage, 0, kQuitParam }, { kRunKeyFunctionMessage, 0, 7 }
     };
-    EXPECT_EQ(received.Take(), expected);
+    EXPECT_EQ(received.Take(expected.size()), expected);
     EXPECT_TRUE(inbox.TakeQueued().empty());
 }
 
@@ -147,7 +61,7 @@ TEST_F(UnixInstance, SecondStartRaisesTheFirstAndMessagesReachItsHandler)
     std::vector<InstanceMessage> expected {
         { kRaiseWindowMessage, 0, 0 }, { kQuitMessage, 0, kQuitParam }, { kRunKeyFunctionMessage, 0, 42 }
     };
-    EXPECT_EQ(received.Take(), expected);
+    EXPECT_EQ(received.Take(expected.size()), expected);
 }
 
 TEST_F(UnixInstance, MessagesBeforeAHandlerAreQueued)
@@ -156,7 +70,7 @@ TEST_F(UnixInstance, MessagesBeforeAHandlerAreQueued)
     ASSERT_EQ(first.Claim(), Role::Primary);
     UnixSingleInstance client(L"Tessera");
     EXPECT_EQ(client.Send({ kQuitMessage, 0, kQuitParam }), SendResult::Delivered);
-    auto queued = first.Inbox().TakeQueued();
+    auto queued = TakeQueued(first.Inbox(), 1);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0], (InstanceMessage { kQuitMessage, 0, kQuitParam }));
 }
@@ -219,7 +133,7 @@ TEST_F(UnixInstance, StaleSocketAndLockFileDoNotBlock)
 
 TEST_F(UnixInstance, CrashedInstanceDoesNotBlockTheNextStart)
 {
-    Probe crashed = StartProbe("Tessera", 0, true);
+    Probe crashed = StartProbe("Tessera", 0, "crash");
     EXPECT_EQ(FinishProbe(crashed), "primary\n");
     UnixSingleInstance next(L"Tessera");
     EXPECT_EQ(next.Claim(), Role::Primary);

@@ -1,8 +1,10 @@
 // Claims a device name as a separate process for the single-instance tests.
-//   platform_instance_probe <device name> <hold ms> [crash]
+//   platform_instance_probe <device name> <hold ms> [crash | exit-on-quit]
 // Prints "primary", "secondary" or "unguarded". A primary then waits <hold ms>
 // and prints "raised <n>" with the number of raise requests it received;
-// with "crash" it ends at once without any clean-up, like a crash.
+// with "crash" it ends at once without any clean-up, like a crash; with
+// "exit-on-quit" it ends the moment a quit request is handed to it, as the
+// program does.
 #include "platform/UnixSingleInstance.h"
 
 #include <atomic>
@@ -19,12 +21,16 @@ int main(int argc, char** argv)
         return 2;
     std::string name = argv[1];
     int hold = std::atoi(argv[2]);
-    bool crash = argc > 3 && std::string(argv[3]) == "crash";
+    std::string mode = argc > 3 ? argv[3] : "";
+    bool crash = mode == "crash";
+    bool exitOnQuit = mode == "exit-on-quit";
     Tessera::UnixSingleInstance instance(std::wstring(name.begin(), name.end()));
     std::atomic<int> raised { 0 };
     instance.Inbox().SetHandler([&](Tessera::InstanceMessage const& message) {
         if (message.message == Tessera::kRaiseWindowMessage)
             ++raised;
+        if (exitOnQuit && message.message == Tessera::kQuitMessage)
+            _exit(0);
     });
     switch (instance.Claim()) {
     case Tessera::SingleInstance::Role::Primary:
