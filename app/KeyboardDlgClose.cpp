@@ -161,13 +161,13 @@ void KeyboardDlg::HideToTray()
 
 void KeyboardDlg::OnTrayHostLost()
 {
-    // A window hidden to the tray has no way back once the tray is gone.
-    // It is minimised, not shown: the user put it away, and a panel that
-    // restarts should not throw it onto the screen; minimised it waits in
-    // the task bar and the window switcher, and the icon's return (which
-    // registers it again) leaves it there.
+    // A window hidden to the tray has no way back once the tray is gone. It
+    // is shown again, without taking the keyboard focus: the tray and the
+    // task bar usually live in the same panel, so a window minimised into a
+    // task bar that went away with the tray would be as lost as a hidden
+    // one. Closing it again minimises it until a tray host returns.
     if (!IsWindowVisible())
-        ShowWindow(SW_MINIMIZE);
+        ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void KeyboardDlg::RaiseWindow()

@@ -219,35 +219,24 @@ TEST_F(CloseBehaviour, DesktopCloseRequestActsLikeTheCloseButton)
     EXPECT_FALSE(window.IsWindowVisible());
 }
 
-// The tray host (a desktop panel) goes away: a window hidden to the tray is
-// minimised, so the task bar and the window switcher still reach it.
-TEST_F(CloseBehaviour, LosingTheTrayHostMinimisesAHiddenWindowAndLeavesAShownOneAlone)
+// The tray host (a desktop panel) goes away: a window hidden to the tray
+// comes back on the screen (the task bar may have gone with the panel).
+TEST_F(CloseBehaviour, LosingTheTrayHostShowsAHiddenWindowAndLeavesAShownOneAlone)
 {
-    struct Case {
-        char const* state;
-        bool hideFirst;
-        bool visibleAfter;
-        bool iconicAfter;
-    } const cases[] = {
-        { "hidden to the tray", true, true, true },
-        { "on the screen", false, true, false },
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.state);
+    for (bool hidden : { true, false }) {
+        SCOPED_TRACE(hidden ? "hidden to the tray" : "on the screen");
         KeyboardDlg& window = Open(1);
-        if (c.hideFirst)
+        if (hidden)
             PressClose();
-        ASSERT_EQ(window.IsWindowVisible(), !c.hideFirst);
+        ASSERT_EQ(window.IsWindowVisible(), !hidden);
         // The tray reports on its own thread.
         std::thread([this] { m_tray->LoseHost(); }).join();
         m_driver.RunUntilIdle();
-        EXPECT_EQ(window.IsWindowVisible(), c.visibleAfter);
-        EXPECT_EQ(window.IsIconic(), c.iconicAfter);
-        EXPECT_TRUE(m_exitCodes.empty());
-        // Restored from the task bar, it works as before; a close now has no
-        // tray to hide in and minimises.
-        window.RaiseWindow();
+        EXPECT_TRUE(window.IsWindowVisible());
         EXPECT_FALSE(window.IsIconic());
+        EXPECT_TRUE(window.IsMainWindowVisible());
+        EXPECT_TRUE(m_exitCodes.empty());
+        // A close now has no tray to hide in and minimises.
         PressClose();
         EXPECT_TRUE(window.IsIconic());
         m_window.reset();
