@@ -39,7 +39,8 @@ public:
 private:
     CRect BodyRect() const;
     CRect FillRect(CRect inner) const;
-    void DrawUnknownMark(MGraphics& g, CRect body) const;
+    // The question mark of an unknown level, centred in `area`.
+    void DrawUnknownMark(MGraphics& g, CRect area) const;
 
     int m_level { 0 };
     int m_charging { 0 };

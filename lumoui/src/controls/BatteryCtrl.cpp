@@ -73,12 +73,12 @@ CRect BatteryCtrl::FillRect(CRect inner) const
     return fill;
 }
 
-void BatteryCtrl::DrawUnknownMark(MGraphics& g, CRect body) const
+void BatteryCtrl::DrawUnknownMark(MGraphics& g, CRect area) const
 {
     MFont font = GetFont();
-    font.size = std::max(1, body.Height() - kUnknownMarkMargin);
+    font.size = std::max(1, area.Height() - kUnknownMarkMargin);
     font.style = FontStyleBold;
-    g.DrawText(L"?", body, font, kUnknownColor, DT_CENTER | DT_VCENTER);
+    g.DrawText(L"?", area, font, kUnknownColor, DT_CENTER | DT_VCENTER);
 }
 
 void BatteryCtrl::DrawControl(MGraphics& g, CRect)
@@ -93,7 +93,7 @@ void BatteryCtrl::DrawControl(MGraphics& g, CRect)
         g.DrawImage(m_battery, body.TopLeft());
     }
     if (!IsLevelKnown())
-        DrawUnknownMark(g, body);
+        DrawUnknownMark(g, CRect(inner.left, body.top, inner.right, body.bottom));
     else if (CRect const fill = FillRect(inner); !fill.IsRectEmpty())
         g.FillRect(fill, m_level <= kLowLevel ? kLowColor : kFillColor);
     if (!m_charging)
