@@ -2,7 +2,10 @@
 // of this process on the session bus; a tray host learns of the item through
 // the org.kde.StatusNotifierWatcher and shows it. The menu is served with the
 // com.canonical.dbusmenu interface, which every current host reads; hosts
-// that draw no menu themselves call ContextMenu instead.
+// that draw no menu themselves call ContextMenu instead. The icon goes out
+// by name (with the theme folder) and as pixels. When the watcher's name
+// loses its owner (the panel restarted or ended) the program hears it once;
+// a watcher that appears later gets the item again.
 //
 // sd-bus objects are not thread-safe: after Add has set the bus up, only the
 // bus thread touches it. The window thread talks to that thread through
