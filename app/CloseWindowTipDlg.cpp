@@ -96,6 +96,7 @@ LRESULT CloseWindowTipDlg::OnMessage(unsigned id, unsigned code, WPARAM, LPARAM)
         return 1;
     case kIdConfirm:
         SetRegString(m_settings, kExitModeValue, m_choice == kIdHideToTray ? L"1" : L"2");
+        m_answered = true;
         DoOK();
         return 1;
     case kIdCloseButton:

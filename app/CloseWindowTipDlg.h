@@ -13,7 +13,8 @@ class SettingsStore;
 // titled "CloseWindowTipDlg", always on top: text 170, radio buttons 31
 // (text 171) and 32 (text 172) of group "exit_mode", and button 33 (text 22),
 // which stores the choice and ends the dialog with 1. Closing it any other
-// way stores nothing. Window thread only.
+// way (its × button 34, Escape, the desktop) stores nothing and answers
+// nothing: the caller then leaves the window as it was. Window thread only.
 class CloseWindowTipDlg final : public LumoUI::MDialog {
 public:
     static constexpr int kWidth = 360;
@@ -31,12 +32,15 @@ public:
 
     // Which radio button is selected (kIdHideToTray or kIdExit).
     unsigned SelectedChoice() const { return m_choice; }
+    // Whether the user confirmed a choice with button 33.
+    bool Answered() const { return m_answered; }
 
 private:
     void Select(unsigned id);
 
     SettingsStore& m_settings;
     unsigned m_choice { kIdHideToTray };
+    bool m_answered { false };
     PopupRegistration m_registration { this };
 };
 

@@ -195,8 +195,10 @@ private:
     void OnTrayMessage(LumoUI::LPARAM lParam);
     void ShowTrayMenu();
     void OnTrayCommand(unsigned command);
-    void ChooseCloseBehaviour();
+    // Shows the close-behaviour question; false when it was closed unanswered.
+    [[nodiscard]] bool ChooseCloseBehaviour();
     void HideToTray();
+    void OnTrayHostLost();
     void OnTabChanged(int index);
     void OnDeviceChosen(int index);
     void OpenAddress(std::wstring const& address);

@@ -38,8 +38,7 @@ bool DeviceStatus::QueryBattery()
     auto const report = ParseStatusReport(data);
     if (!report)
         return false;
-    if (report->HasValidBattery())
-        m_battery.SetBatteryInfo(report->battery, 0);
+    m_battery.SetBatteryInfo(report->ShownBatteryLevel(), 0);
     return true;
 }
 
@@ -77,8 +76,7 @@ void DeviceStatus::Listen()
         Compare(false, current);
         return;
     }
-    if (status->HasValidBattery())
-        m_battery.SetBatteryInfo(status->battery, 0);
+    m_battery.SetBatteryInfo(status->ShownBatteryLevel(), 0);
     Compare(m_link.keyboardLinked, ModeOfLink(status->linkState, current));
 }
 
@@ -94,8 +92,8 @@ void DeviceStatus::Ask()
     if (!status)
         return;
     bool const linked = status->linkState == kLinkReceiver || status->linkState == kLinkCable;
-    if (status->linkState != kLinkNone && status->HasValidBattery())
-        m_battery.SetBatteryInfo(status->battery, 0);
+    if (status->linkState != kLinkNone)
+        m_battery.SetBatteryInfo(status->ShownBatteryLevel(), 0);
     Compare(linked, ModeOfLink(status->linkState, m_link.connectionMode));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/BatteryDisplay.h"
 #include "device/HidReport.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct StatusReport {
     std::uint8_t linkState { 0 };
 
     bool HasValidBattery() const { return battery <= kMaxBatteryLevel; }
+    // The level the battery display shows for this report.
+    int ShownBatteryLevel() const { return HasValidBattery() ? battery : kBatteryLevelUnknown; }
 };
 
 // The GetStatus request: AA 55 CC 33 0E, the rest zero.

@@ -37,6 +37,13 @@ public:
     }
 
     void SetHostPresent(bool present) { m_hostPresent = present; }
+    // The tray host ends while it shows the icon.
+    void LoseHost()
+    {
+        m_hostPresent = false;
+        if (auto lost = Callbacks().hostLost)
+            lost();
+    }
     void ClickIcon() { Callbacks().activate(); }
     void OpenContextMenu(int x, int y) { Callbacks().contextMenu(x, y); }
     void ChooseMenuItem(unsigned id) { Callbacks().menuItem(id); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,8 +14,9 @@ namespace Tessera {
 // What it shows: the icon, a title and tooltip, and a menu of plain items.
 // What it reports: activation (a click on the icon), a request for the
 // context menu at a screen point (hosts that leave the menu to the program),
-// and a chosen menu item. Reports arrive on a thread of the implementation;
-// the receiver hands them to its own thread.
+// a chosen menu item, and the loss of the tray host that showed the icon
+// (the panel restarted or ended). Reports arrive on a thread of the
+// implementation; the receiver hands them to its own thread.
 //
 // Implementations: StatusNotifierTray (a StatusNotifierItem with a
 // com.canonical.dbusmenu menu on the D-Bus session bus), FakeTrayIcon (tests).
@@ -26,11 +28,20 @@ public:
         bool operator==(MenuItem const&) const = default;
     };
 
+    // The icon as pixels, for hosts that do not read the icon theme folder.
+    struct Pixmap {
+        int width { 0 };
+        int height { 0 };
+        std::vector<std::uint32_t> argb; // straight 0xAARRGGBB, row by row
+        bool operator==(Pixmap const&) const = default;
+    };
+
     struct Appearance {
         std::string id;            // stable name of the item ("tessera")
         std::wstring title;        // the device name
         std::string iconName;      // icon of the theme folder below
         std::string iconThemePath; // folder holding hicolor/<n>x<n>/apps/<iconName>.png
+        std::vector<Pixmap> pixmaps; // the same icon in a few sizes
         std::vector<MenuItem> menu;
     };
 
@@ -38,6 +49,9 @@ public:
         std::function<void()> activate;
         std::function<void(int x, int y)> contextMenu;
         std::function<void(unsigned id)> menuItem;
+        // The tray host went away: nothing shows the icon until a host
+        // comes back (IsShown turns false first).
+        std::function<void()> hostLost;
     };
 
     virtual ~TrayIcon() = default;

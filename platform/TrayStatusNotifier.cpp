@@ -2,14 +2,18 @@
 // of this process on the session bus; a tray host learns of the item through
 // the org.kde.StatusNotifierWatcher and shows it. The menu is served with the
 // com.canonical.dbusmenu interface, which every current host reads; hosts
-// that draw no menu themselves call ContextMenu instead.
+// that draw no menu themselves call ContextMenu instead. The icon goes out
+// by name (with the theme folder) and as pixels. When the watcher's name
+// loses its owner (the panel restarted or ended) the program hears it once;
+// a watcher that appears later gets the item again.
 //
 // sd-bus objects are not thread-safe: after Add has set the bus up, only the
 // bus thread touches it. The window thread talks to that thread through
 // atomics, a mutex-guarded menu and an eventfd that wakes its poll.
 
+#include "platform/TrayStatusNotifier.h"
+
 #include "platform/PathText.h"
-#include "platform/TrayIcon.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,7 +66,10 @@ private:
     static int OnAboutToShow(sd_bus_message* message, void* self, sd_bus_error*);
     static int OnAboutToShowGroup(sd_bus_message* message, void* self, sd_bus_error*);
     static int OnNameOwnerChanged(sd_bus_message* message, void* self, sd_bus_error*);
+    static int OnRegistered(sd_bus_message* reply, void* self, sd_bus_error*);
 
+    static int AppendPixmaps(sd_bus_message* reply, std::vector<Pixmap> const& pixmaps);
+    void HostLost();
     static int AppendItem(sd_bus_message* reply, MenuItem const& item);
     static int AppendItemProperties(sd_bus_message* reply, MenuItem const& item);
     std::vector<MenuItem> Menu() const;
@@ -75,6 +82,7 @@ private:
     sd_bus_slot* m_itemSlot { nullptr };
     sd_bus_slot* m_menuSlot { nullptr };
     sd_bus_slot* m_matchSlot { nullptr };
+    sd_bus_slot* m_registerSlot { nullptr };
     std::string m_serviceName;
     int m_wakeFd { -1 };
     std::thread m_thread;
@@ -88,10 +96,14 @@ private:
     std::string m_title;
     std::string m_iconName;
     std::string m_iconThemePath;
+    std::vector<Pixmap> m_pixmaps;
     mutable std::mutex m_mutex; // guards m_menu and m_callbacks
     std::vector<MenuItem> m_menu;
     Callbacks m_callbacks;
 };
+
+constexpr int kBitsPerByte = 8;
+constexpr int kBytesPerPixel = 4;
 
 StatusNotifierTray* Self(void* self) { return static_cast<StatusNotifierTray*>(self); }
 
@@ -156,6 +168,7 @@ bool StatusNotifierTray::Add(Appearance const& appearance, Callbacks callbacks)
     m_title = ToNativePath(appearance.title);
     m_iconName = appearance.iconName;
     m_iconThemePath = appearance.iconThemePath;
+    m_pixmaps = appearance.pixmaps;
     {
         std::lock_guard lock(m_mutex);
         m_menu = appearance.menu;
@@ -192,6 +205,7 @@ void StatusNotifierTray::Remove()
         [[maybe_unused]] auto written = write(m_wakeFd, &one, sizeof one);
         m_thread.join();
     }
+    m_registerSlot = sd_bus_slot_unref(m_registerSlot);
     m_matchSlot = sd_bus_slot_unref(m_matchSlot);
     m_menuSlot = sd_bus_slot_unref(m_menuSlot);
     m_itemSlot = sd_bus_slot_unref(m_itemSlot);
@@ -259,11 +273,19 @@ int StatusNotifierTray::PollTimeoutMs()
 
 void StatusNotifierTray::RegisterWithWatcher()
 {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    int result = sd_bus_call_method(m_bus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem", &error,
-        nullptr, "s", m_serviceName.c_str());
-    sd_bus_error_free(&error);
-    m_shown = result >= 0;
+    // Asked without waiting for the answer: a host that hangs must not hold
+    // up the bus thread, nor Remove when the program ends.
+    m_registerSlot = sd_bus_slot_unref(m_registerSlot);
+    if (sd_bus_call_method_async(m_bus, &m_registerSlot, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+            OnRegistered, this, "s", m_serviceName.c_str())
+        < 0)
+        m_shown = false;
+}
+
+int StatusNotifierTray::OnRegistered(sd_bus_message* reply, void* self, sd_bus_error*)
+{
+    Self(self)->m_shown = !sd_bus_message_is_method_error(reply, nullptr);
+    return 0;
 }
 
 void StatusNotifierTray::EmitLayoutUpdated()
@@ -284,8 +306,41 @@ int StatusNotifierTray::OnNameOwnerChanged(sd_bus_message* message, void* self, 
     if (owner && *owner)
         Self(self)->m_registerPending = true;
     else
-        Self(self)->m_shown = false;
+        Self(self)->HostLost();
     return 0;
+}
+
+void StatusNotifierTray::HostLost()
+{
+    bool const wasShown = m_shown.exchange(false);
+    std::function<void()> lost;
+    {
+        std::lock_guard lock(m_mutex);
+        lost = m_callbacks.hostLost;
+    }
+    if (wasShown && lost)
+        lost();
+}
+
+int StatusNotifierTray::AppendPixmaps(sd_bus_message* reply, std::vector<Pixmap> const& pixmaps)
+{
+    int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+    for (Pixmap const& pixmap : pixmaps) {
+        std::vector<std::uint8_t> const bytes = IconPixmapBytes(pixmap);
+        if (bytes.empty())
+            continue;
+        if (r >= 0)
+            r = sd_bus_message_open_container(reply, 'r', "iiay");
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "ii", pixmap.width, pixmap.height);
+        if (r >= 0)
+            r = sd_bus_message_append_array(reply, 'y', bytes.data(), bytes.size());
+        if (r >= 0)
+            r = sd_bus_message_close_container(reply);
+    }
+    if (r >= 0)
+        r = sd_bus_message_close_container(reply);
+    return r;
 }
 
 int StatusNotifierTray::GetItemProperty(sd_bus*, char const*, char const*, char const* property, sd_bus_message* reply, void* self, sd_bus_error*)
@@ -307,7 +362,7 @@ int StatusNotifierTray::GetItemProperty(sd_bus*, char const*, char const*, char 
     if (name == "IconThemePath")
         return sd_bus_message_append(reply, "s", tray->m_iconThemePath.c_str());
     if (name == "IconPixmap")
-        return sd_bus_message_append(reply, "a(iiay)", 0);
+        return AppendPixmaps(reply, tray->m_pixmaps);
     if (name == "OverlayIconName" || name == "AttentionIconName")
         return sd_bus_message_append(reply, "s", "");
     if (name == "ToolTip")
@@ -518,6 +573,20 @@ int StatusNotifierTray::OnAboutToShowGroup(sd_bus_message* message, void*, sd_bu
     return sd_bus_reply_method_return(message, "aiai", 0, 0);
 }
 
+}
+
+std::vector<std::uint8_t> IconPixmapBytes(TrayIcon::Pixmap const& pixmap)
+{
+    if (pixmap.width <= 0 || pixmap.height <= 0
+        || pixmap.argb.size() != static_cast<std::size_t>(pixmap.width) * static_cast<std::size_t>(pixmap.height))
+        return {};
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixmap.argb.size() * kBytesPerPixel);
+    for (std::uint32_t pixel : pixmap.argb) {
+        for (int shift = (kBytesPerPixel - 1) * kBitsPerByte; shift >= 0; shift -= kBitsPerByte)
+            bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));
+    }
+    return bytes;
 }
 
 std::unique_ptr<TrayIcon> CreateStatusNotifierTray() { return std::make_unique<StatusNotifierTray>(); }

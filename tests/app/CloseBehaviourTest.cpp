@@ -4,6 +4,10 @@
 
 #include "app/CloseWindowTipDlg.h"
 
+#include <algorithm>
+#include <functional>
+#include <thread>
+
 using namespace MainWindowTest;
 
 namespace {
@@ -81,17 +85,64 @@ TEST_F(CloseBehaviour, ChoosingExitStoresTwoAndEnds)
     EXPECT_EQ(m_exitCodes, std::vector<int> { 0 });
 }
 
-TEST_F(CloseBehaviour, CancellingTheDialogStoresNothingAndTheCloseEndsTheProgram)
+TEST_F(CloseBehaviour, ClosingTheQuestionWithoutAnAnswerKeepsTheWindow)
 {
-    Open();
+    struct Case {
+        char const* how;
+        std::function<void(MDialog&)> close;
+    } const cases[] = {
+        { "its close button", [this](MDialog& dialog) { ClickControl(dialog, CloseWindowTipDlg::kIdCloseButton); } },
+        { "Escape", [this](MDialog& dialog) { m_driver.KeyPress(dialog.GetSafeHwnd(), VK_ESCAPE); } },
+        { "the desktop", [](MDialog& dialog) { dialog.PostMessageW(WM_CLOSE, 0, 0); } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.how);
+        m_modalTitles.clear();
+        KeyboardDlg& window = Open();
+        // A choice clicked but not confirmed is no answer either.
+        m_modalScript = [&](MDialog& dialog) {
+            ClickControl(dialog, CloseWindowTipDlg::kIdExit);
+            c.close(dialog);
+        };
+        auto const storedBefore = m_settings.Values();
+        PressClose();
+        m_driver.RunUntilIdle();
+        EXPECT_EQ(m_modalTitles, std::vector<std::wstring> { L"CloseWindowTipDlg" });
+        EXPECT_EQ(m_settings.Values(), storedBefore);
+        EXPECT_TRUE(m_exitCodes.empty());
+        EXPECT_TRUE(window.IsWindowVisible());
+        EXPECT_FALSE(window.IsIconic());
+        EXPECT_TRUE(window.IsMainWindowVisible());
+        EXPECT_TRUE(m_tray->added.load());
+
+        // The next close asks again, and an answer then acts.
+        m_modalScript = [this](MDialog& dialog) {
+            ClickControl(dialog, CloseWindowTipDlg::kIdHideToTray);
+            ClickControl(dialog, CloseWindowTipDlg::kIdConfirm);
+        };
+        PressClose();
+        EXPECT_EQ(m_modalTitles.size(), 2u);
+        EXPECT_FALSE(window.IsWindowVisible());
+        EXPECT_TRUE(m_exitCodes.empty());
+        m_window.reset();
+        // Missing for the first case, "0" (not chosen either) for the others.
+        m_settings.Set(L"exit_mode", L"0");
+    }
+}
+
+TEST_F(CloseBehaviour, UnansweredQuestionFromTheTrayMenuChangesNothing)
+{
+    KeyboardDlg& window = Open(1);
     m_modalScript = [this](MDialog& dialog) {
         ClickControl(dialog, CloseWindowTipDlg::kIdExit);
-        m_driver.KeyPress(dialog.GetSafeHwnd(), VK_ESCAPE);
+        ClickControl(dialog, CloseWindowTipDlg::kIdCloseButton);
     };
-    PressClose();
+    std::thread([this] { m_tray->ChooseMenuItem(kCommandCloseBehaviour); }).join();
+    m_driver.RunUntilIdle();
     EXPECT_EQ(m_modalTitles.size(), 1u);
-    EXPECT_EQ(ExitModeStored(), std::nullopt);
-    EXPECT_EQ(m_exitCodes, std::vector<int> { 0 });
+    EXPECT_EQ(ExitModeStored(), L"1");
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_TRUE(m_exitCodes.empty());
 }
 
 TEST_F(CloseBehaviour, DialogPreselectsExitWhenModeIsTwo)
@@ -167,4 +218,53 @@ TEST_F(CloseBehaviour, DesktopCloseRequestActsLikeTheCloseButton)
     m_driver.RunUntilIdle();
     EXPECT_NE(window.GetSafeHwnd(), nullptr);
     EXPECT_FALSE(window.IsWindowVisible());
+}
+
+// The tray host (a desktop panel) goes away: a window hidden to the tray
+// comes back on the screen (the task bar may have gone with the panel).
+TEST_F(CloseBehaviour, LosingTheTrayHostShowsAHiddenWindowAndLeavesAShownOneAlone)
+{
+    for (bool hidden : { true, false }) {
+        SCOPED_TRACE(hidden ? "hidden to the tray" : "on the screen");
+        KeyboardDlg& window = Open(1);
+        if (hidden)
+            PressClose();
+        ASSERT_EQ(window.IsWindowVisible(), !hidden);
+        // The tray reports on its own thread.
+        std::thread([this] { m_tray->LoseHost(); }).join();
+        m_driver.RunUntilIdle();
+        EXPECT_TRUE(window.IsWindowVisible());
+        EXPECT_FALSE(window.IsIconic());
+        EXPECT_TRUE(window.IsMainWindowVisible());
+        EXPECT_TRUE(m_exitCodes.empty());
+        // A close now has no tray to hide in and minimises.
+        PressClose();
+        EXPECT_TRUE(window.IsIconic());
+        m_window.reset();
+    }
+}
+
+TEST_F(CloseBehaviour, TrayIconCarriesThePictureAsPixels)
+{
+    Open(1);
+    std::vector<TrayIcon::Pixmap> const& pixmaps = m_tray->shown.pixmaps;
+    ASSERT_FALSE(pixmaps.empty());
+    std::vector<int> sizes;
+    for (TrayIcon::Pixmap const& pixmap : pixmaps) {
+        SCOPED_TRACE(testing::Message() << pixmap.width << " x " << pixmap.height);
+        sizes.push_back(pixmap.width);
+        EXPECT_EQ(pixmap.width, pixmap.height);
+        ASSERT_EQ(pixmap.argb.size(), static_cast<size_t>(pixmap.width * pixmap.height));
+        // A picture, not a blank square: some pixels are opaque, and not all alike.
+        size_t opaque = 0;
+        for (std::uint32_t pixel : pixmap.argb)
+            opaque += (pixel >> 24) == 0xFF ? 1 : 0;
+        EXPECT_GT(opaque, pixmap.argb.size() / 4);
+        EXPECT_NE(std::count(pixmap.argb.begin(), pixmap.argb.end(), pixmap.argb.front()), static_cast<long>(pixmap.argb.size()));
+    }
+    // The small sizes trays draw at (16 and 32 at least), never the large
+    // pictures of the icon folder (128, 256) that no tray needs.
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 16), sizes.end());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+    EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 64);
 }

@@ -6,7 +6,10 @@
 #include "app/worker/TaskCodes.h"
 #include "device/DeviceScreen.h"
 
+#include <lumoui/BatteryCtrl.h>
 #include <lumoui/MPicture.h>
+
+#include <map>
 
 #include <thread>
 
@@ -21,6 +24,29 @@ protected:
     {
         std::thread([&] { calls(*m_window); }).join();
         m_driver.RunUntilIdle();
+    }
+    CRect AreaOf(unsigned id)
+    {
+        MControl* control = m_window->GetControl(id);
+        return control ? control->GetRect() : CRect();
+    }
+    static int Differing(MImage const& a, MImage const& b, CRect area)
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x)
+                count += a.GetPixel(x, y) != b.GetPixel(x, y) ? 1 : 0;
+        }
+        return count;
+    }
+    static int Count(MImage const& image, CRect area, ARGB color)
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x)
+                count += image.GetPixel(x, y) == color ? 1 : 0;
+        }
+        return count;
     }
     std::wstring IconOf(unsigned id)
     {
@@ -113,17 +139,29 @@ TEST_F(DeviceState, WorkerEffectsDisableTheWindowOnlyUntilTheTaskIsDone)
     EXPECT_TRUE(window.IsWindowEnabled());
 }
 
-// Pictures of the window for people to look at: connected and without
-// keyboard, in English and in Chinese, under the build folder.
-TEST_F(DeviceState, SavesSnapshotsOfBothStatesInBothLanguages)
+// The window's pictures in both states and both languages: the pixels show
+// the state (tab bar, battery with its level, connection icon), and the
+// pictures are kept under the build folder for people to look at.
+TEST_F(DeviceState, PicturesOfBothStatesShowTheStateInBothLanguages)
 {
     auto folder = TestSupport::build_dir() / "screenshots" / "app";
     std::filesystem::create_directories(folder);
+    std::map<int, MImage> connectedShots;
+    CRect tabBar;
     for (int language : { kLanguageEnglish, kLanguageChineseSimplified }) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
         SetCurrentLanguageId(language);
         Manager::SetLanguage(language);
         KeyboardDlg& window = Open();
+        HWND hwnd = window.GetSafeHwnd();
+        MImage const before = m_driver.Capture(hwnd);
+        CRect const battery = AreaOf(kIdBattery);
+        CRect const icon = AreaOf(kIdConnectionIcon);
+        tabBar = AreaOf(kIdTabControl);
+        ASSERT_FALSE(battery.IsRectEmpty());
+        ASSERT_FALSE(tabBar.IsRectEmpty());
         std::string suffix = language == kLanguageEnglish ? "en" : "zh";
+
         FromWorker([](KeyboardDlg& w) {
             w.SetDeviceSelectorState(301, 1);
             w.SetStatusTitle(kTextConnected);
@@ -131,14 +169,32 @@ TEST_F(DeviceState, SavesSnapshotsOfBothStatesInBothLanguages)
             w.ShowConnected(kTextDeviceName, kKeyboardPicture, 1);
             w.SetBatteryInfo(76, 0);
         });
-        EXPECT_TRUE(m_driver.SaveCapture(window.GetSafeHwnd(), (folder / ("connected-" + suffix + ".png")).wstring()));
+        MImage const connected = m_driver.Capture(hwnd);
+        EXPECT_TRUE(m_driver.SaveCapture(hwnd, (folder / ("connected-" + suffix + ".png")).wstring()));
+        EXPECT_GT(Differing(connected, before, tabBar), 0) << "no tab bar";
+        EXPECT_GT(Differing(connected, before, icon), 0) << "no connection icon";
+        // 76 % fills about three quarters of the battery in the level colour.
+        EXPECT_GT(Count(connected, battery, BatteryCtrl::kFillColor), 0) << "no battery level";
+        EXPECT_EQ(Count(connected, battery, BatteryCtrl::kLowColor), 0);
+        connectedShots[language] = connected;
+
         FromWorker([](KeyboardDlg& w) {
             w.ResetDeviceSelector();
             w.SetStatusTitle(kTextNoKeyboard);
             w.ShowHidden(true);
         });
-        EXPECT_TRUE(m_driver.SaveCapture(window.GetSafeHwnd(), (folder / ("disconnected-" + suffix + ".png")).wstring()));
+        MImage const disconnected = m_driver.Capture(hwnd);
+        EXPECT_TRUE(m_driver.SaveCapture(hwnd, (folder / ("disconnected-" + suffix + ".png")).wstring()));
+        // Tab bar, battery and icon are gone: those areas look as before the
+        // keyboard was found.
+        EXPECT_EQ(Differing(disconnected, before, tabBar), 0) << "tab bar still shown";
+        EXPECT_EQ(Differing(disconnected, before, battery), 0) << "battery still shown";
+        EXPECT_EQ(Differing(disconnected, before, icon), 0) << "connection icon still shown";
+        EXPECT_EQ(Count(disconnected, battery, BatteryCtrl::kFillColor), 0);
         m_window.reset();
     }
     Manager::SetLanguage(kLanguageEnglish);
+    SetCurrentLanguageId(kLanguageEnglish);
+    // The tab texts are the language's own.
+    EXPECT_GT(Differing(connectedShots[kLanguageEnglish], connectedShots[kLanguageChineseSimplified], tabBar), 0);
 }

@@ -90,7 +90,8 @@ TEST_F(StatusPoll, ReportedLinkDecidesWhetherDiscoveryRuns)
         { "receiver link while the cable shows", true, 0, StatusReply(60, 1), 1, { 60000 } },
         { "cable link while the cable shows", true, 0, StatusReply(61, 3), 0, { 61000 } },
         { "unknown link keeps the mode", true, 2, StatusReply(62, 7), 0, { 62000 } },
-        { "battery above 100 is ignored", true, 0, StatusReply(101, 3), 0, {} },
+        { "battery above 100 shows as unknown", true, 0, StatusReply(101, 3), 0, { -1000 } },
+        { "battery 255 shows as unknown", true, 0, StatusReply(255, 3), 0, { -1000 } },
         { "report without signature", true, 0, { 0xAA, 0x55, 0xCC, 0x34, 0x0E, 10, 0 }, 0, {} },
         { "link zero while not linked", false, -1, StatusReply(63, 0), 0, {} },
         { "keyboard wakes behind its receiver", false, -1, StatusReply(64, 1), 1, { 64000 } },
@@ -121,6 +122,7 @@ TEST_F(StatusPoll, AnswerToTheQuestionUpdatesLinkAndBattery)
         { "cable answers", StatusReply(90, 3), true, 0, { 90000 } },
         { "keyboard off behind receiver", StatusReply(90, 0), false, 1, {} },
         { "receiver answer while cable shows", StatusReply(91, 1), true, 1, { 91000 } },
+        { "cable answers with level 101", StatusReply(101, 3), true, 0, { -1000 } },
         { "reply without signature", std::vector<std::uint8_t> { 1, 2, 3, 4, 5, 6, 7 }, true, 0, {} },
     };
     status.PollStatus(); // the first pass starts the clock
@@ -139,13 +141,13 @@ TEST_F(StatusPoll, AnswerToTheQuestionUpdatesLinkAndBattery)
     }
 }
 
-TEST_F(StatusPoll, QueryBatteryShowsOnlyValidLevels)
+TEST_F(StatusPoll, QueryBatteryShowsLevelsAboveAHundredAsUnknown)
 {
     transport.replies = { StatusReply(77, 3), StatusReply(120, 3), std::nullopt };
     EXPECT_TRUE(status.QueryBattery());
     EXPECT_TRUE(status.QueryBattery());
     EXPECT_FALSE(status.QueryBattery());
-    EXPECT_EQ(battery.levels, std::vector<int> { 77000 });
+    EXPECT_EQ(battery.levels, (std::vector<int> { 77000, kBatteryLevelUnknown * 1000 }));
     EXPECT_EQ(transport.Ops(), (std::vector { ScriptedTransport::Query, ScriptedTransport::Query, ScriptedTransport::Query }));
 }
 

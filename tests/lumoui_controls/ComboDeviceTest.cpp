@@ -190,7 +190,7 @@ TEST(BatteryCtrlTest, RepaintsOnlyOnChange)
     f.Settle();
     EXPECT_EQ(f.dialog->GetPaintManager().GetPaintCount(), paints);
     battery->SetBatteryInfo(150, 1);
-    EXPECT_EQ(battery->GetBatteryLevel(), 100);
+    EXPECT_EQ(battery->GetBatteryLevel(), BatteryCtrl::kUnknownLevel);
     f.Settle();
     EXPECT_GT(f.dialog->GetPaintManager().GetPaintCount(), paints);
 }

@@ -8,10 +8,11 @@ namespace LumoUI {
 
 namespace {
 
-constexpr ARGB kFillColor = 0xFF34C759;
-constexpr ARGB kLowColor = 0xFFFF3B30;
 constexpr ARGB kOutline = 0xFFC8C8C8;
-constexpr int kLowLevel = 20;
+// Any level above 0 shows at least this much fill.
+constexpr int kMinFillWidth = 2;
+// The question mark of an unknown level: its height left free in the body.
+constexpr int kUnknownMarkMargin = 3;
 
 }
 
@@ -44,7 +45,8 @@ int BatteryCtrl::SetBatteryIcon(wchar_t const* battery, wchar_t const* charging)
 
 void BatteryCtrl::SetBatteryInfo(int level, int charging)
 {
-    level = std::clamp(level, 0, 100);
+    if (level < 0 || level > kFullLevel)
+        level = kUnknownLevel;
     charging = charging ? 1 : 0;
     if (level == m_level && charging == m_charging)
         return;
@@ -62,6 +64,23 @@ CRect BatteryCtrl::BodyRect() const
     return CRect(x, y, x + size.cx, y + size.cy);
 }
 
+CRect BatteryCtrl::FillRect(CRect inner) const
+{
+    CRect fill = inner;
+    fill.right = inner.left;
+    if (m_level > 0)
+        fill.right += std::min(inner.Width(), std::max(kMinFillWidth, inner.Width() * m_level / kFullLevel));
+    return fill;
+}
+
+void BatteryCtrl::DrawUnknownMark(MGraphics& g, CRect area) const
+{
+    MFont font = GetFont();
+    font.size = std::max(1, area.Height() - kUnknownMarkMargin);
+    font.style = FontStyleBold;
+    g.DrawText(L"?", area, font, kUnknownColor, DT_CENTER | DT_VCENTER);
+}
+
 void BatteryCtrl::DrawControl(MGraphics& g, CRect)
 {
     CRect const body = BodyRect();
@@ -73,9 +92,9 @@ void BatteryCtrl::DrawControl(MGraphics& g, CRect)
     } else {
         g.DrawImage(m_battery, body.TopLeft());
     }
-    CRect fill = inner;
-    fill.right = inner.left + inner.Width() * m_level / 100;
-    if (!fill.IsRectEmpty())
+    if (!IsLevelKnown())
+        DrawUnknownMark(g, CRect(inner.left, body.top, inner.right, body.bottom));
+    else if (CRect const fill = FillRect(inner); !fill.IsRectEmpty())
         g.FillRect(fill, m_level <= kLowLevel ? kLowColor : kFillColor);
     if (!m_charging)
         return;

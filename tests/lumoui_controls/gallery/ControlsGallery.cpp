@@ -316,7 +316,7 @@ private:
 
     void Devices()
     {
-        Title(CRect(660, 506, 1100, 526), L"Devices (connected · present · absent) and battery");
+        Title(CRect(660, 506, 1100, 526), L"Devices (connected · present · absent); battery 75 % charging, 15 %, 3 %, unknown");
         auto* devices = Add(std::make_unique<CDeviceCtrl>(), 56, CRect(660, 530, 1100, 574));
         devices->AddDevice(L"NK740 Vor", 0, 0, 301, false);
         devices->AddDevice(L"NK210", 0, 0, 205, false);
@@ -325,6 +325,8 @@ private:
         devices->SetDeviceState(301, 1);
         Add(std::make_unique<BatteryCtrl>(), 46, CRect(660, 584, 700, 608))->SetBatteryInfo(75, 1);
         Add(std::make_unique<BatteryCtrl>(), 47, CRect(710, 584, 750, 608))->SetBatteryInfo(15, 0);
+        Add(std::make_unique<BatteryCtrl>(), 460, CRect(760, 584, 800, 608))->SetBatteryInfo(3, 0);
+        Add(std::make_unique<BatteryCtrl>(), 461, CRect(810, 584, 850, 608))->SetBatteryInfo(255, 0);
     }
 
     void Pictures(CRect client)
