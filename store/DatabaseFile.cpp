@@ -19,8 +19,9 @@ namespace {
 constexpr char kSqliteHeader[] = "SQLite format 3";
 constexpr size_t kHeaderLength = sizeof kSqliteHeader;
 
-// The side files SQLite keeps beside a database in WAL mode.
-constexpr std::array<std::string_view, 2> kSideFileSuffixes { "-wal", "-shm" };
+// The side files SQLite keeps beside a database: WAL mode's, and the
+// rollback journal of files written in the older journal mode.
+constexpr std::array<std::string_view, 3> kSideFileSuffixes { "-wal", "-shm", "-journal" };
 
 // After this many kept files the folder is left alone.
 constexpr int kMaxKeptNames = 1000;
@@ -69,7 +70,7 @@ bool MoveNoReplace(std::string const& from, std::string const& to)
 bool MoveWithSideFiles(std::string const& path, std::string const& kept)
 {
     // Side files first: a WAL left under the old name would be replayed into
-    // the new database made there.
+    // the new database made there, and a journal would be deleted by it.
     std::vector<std::string> moved;
     bool ok = true;
     for (std::string_view suffix : kSideFileSuffixes) {

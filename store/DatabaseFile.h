@@ -18,9 +18,10 @@ enum class DatabaseFileKind {
 
 DatabaseFileKind InspectDatabaseFile(std::string const& path);
 
-// Moves the file at `path`, with its "-wal" and "-shm" side files, to the
+// Moves the file at `path`, with its "-wal", "-shm" and "-journal" side
+// files, to the
 // first name of "<path>.damaged", "<path>.damaged-2", ... for which none of
-// the three names exists. Never replaces a file, also when another process
+// the four names exists. Never replaces a file, also when another process
 // creates one meanwhile. Returns the new name of the main file, or nothing
 // when the file could not be moved (then every file is where it was).
 std::optional<std::string> KeepDamagedFile(std::string const& path);

@@ -47,11 +47,19 @@ bool DeviceDatabase::DeleteDatabaseFile(std::wstring const& dataFolder, std::wst
 void DeviceDatabase::CloseDatabase()
 {
     Lock lock(m_lock);
-    if (m_failedStatements > 1)
-        std::fprintf(stderr, "tessera: %d statements on %s failed while it was open\n", m_failedStatements, m_path.c_str());
-    m_failedStatements = 0;
+    FlushFailureLog();
     m_db.Close();
     m_opened = false;
+}
+
+void DeviceDatabase::FlushFailureLog()
+{
+    if (m_failedStatements > 1)
+        std::fprintf(stderr, "tessera: %d statements on the configuration database %s failed\n", m_failedStatements, m_path.c_str());
+    m_failedStatements = 0;
+    m_loggedMisuse = false;
+    m_loggedStatementFault = false;
+    m_loggedStorageFailure = false;
 }
 
 bool DeviceDatabase::IsOpened() const

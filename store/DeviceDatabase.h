@@ -143,6 +143,9 @@ private:
     // Failed statements (lock held): logged, and storage failures raise
     // "cannot write" once.
     void OnStatementFailure(int result);
+    // Logs how many statements failed (when more than the one logged) and
+    // starts counting again.
+    void FlushFailureLog();
     void ReportCannotWrite();
     void AddNotice(StoreNoticeKind kind, std::string keptPath = {});
 
@@ -152,7 +155,10 @@ private:
     std::string m_key;
     bool m_opened { false };
     bool m_opening { false }; // failures while opening are the open's own business
-    int m_failedStatements { 0 }; // storage failures since the file was opened
+    int m_failedStatements { 0 }; // since the file was opened
+    bool m_loggedMisuse { false };
+    bool m_loggedStatementFault { false };
+    bool m_loggedStorageFailure { false };
     std::vector<StoreNotice> m_notices;
     std::function<void()> m_noticeListener;
     std::set<std::string> m_toldCannotWrite; // files whose "cannot write" was raised

@@ -87,7 +87,7 @@ bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring c
         return true;
     }
     bool const wasOpening = std::exchange(m_opening, true);
-    m_failedStatements = 0;
+    FlushFailureLog();
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), error);
     bool result = false;
@@ -191,13 +191,22 @@ bool DeviceDatabase::EnsureSchema()
 
 void DeviceDatabase::OnStatementFailure(int result)
 {
-    if (m_opening || result == kSqliteMisuse)
+    if (m_opening || m_path.empty())
         return;
-    if (!IsStorageFailure(result)) {
-        Log("a statement on the configuration database %s failed: %s", m_path.c_str(), m_db.ErrorMessage());
+    // The first failure of each kind is logged in full, the rest counted
+    // (CloseDatabase logs the count): a full disk must not flood the log.
+    ++m_failedStatements;
+    if (result == kSqliteMisuse) {
+        if (std::exchange(m_loggedMisuse, true) == false)
+            Log("the configuration database %s is not open; changes are not saved", m_path.c_str());
         return;
     }
-    if (m_failedStatements++ == 0)
+    if (!IsStorageFailure(result)) {
+        if (std::exchange(m_loggedStatementFault, true) == false)
+            Log("a statement on the configuration database %s failed: %s", m_path.c_str(), m_db.ErrorMessage());
+        return;
+    }
+    if (std::exchange(m_loggedStorageFailure, true) == false)
         Log("cannot write the configuration database %s: %s; changes are not saved", m_path.c_str(), m_db.ErrorMessage());
     ReportCannotWrite();
 }

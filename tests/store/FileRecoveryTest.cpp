@@ -152,10 +152,11 @@ TEST(StoreRecovery, KeptFilesNeverReplaceAnotherFile)
     std::string path = DatabasePath(dir);
     WriteBytes(path + ".damaged", "earlier");
     WriteBytes(path + ".damaged-2-wal", "side file of another");
-    // The damaged file's WAL goes with it: left behind, it would be read
-    // into the new database.
+    // The damaged file's WAL and journal go with it: left behind, the WAL
+    // would be read into the new database and the journal deleted by it.
     WriteBytes(path, "garbage 1");
     WriteBytes(path + "-wal", "its wal");
+    WriteBytes(path + "-journal", "its journal");
 
     DeviceDatabase db;
     ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"M"));
@@ -164,6 +165,7 @@ TEST(StoreRecovery, KeptFilesNeverReplaceAnotherFile)
     EXPECT_EQ(notices[0].keptPath, path + ".damaged-3");
     EXPECT_EQ(TestSupport::read_file(path + ".damaged-3"), "garbage 1");
     EXPECT_EQ(TestSupport::read_file(path + ".damaged-3-wal"), "its wal");
+    EXPECT_EQ(TestSupport::read_file(path + ".damaged-3-journal"), "its journal");
     db.CloseDatabase();
 
     WriteBytes(path, "garbage 2");
