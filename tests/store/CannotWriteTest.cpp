@@ -154,3 +154,27 @@ TEST(StoreNotices, WriteProtectedFileIsToldOnceAtOpen)
     EXPECT_EQ(result[3], 111); // one listener call, one notice: "cannot write"
     EXPECT_EQ(QueryFile(path, "SELECT name FROM t_profile_data"), std::vector<std::string> { "Mine" });
 }
+
+// A first start on a full disk: the file cannot get its tables, the user is
+// told, and the next start with room on the disk finishes the file.
+TEST(StoreNotices, FirstStartOnAFullDiskIsToldAndTheNextStartFinishesTheFile)
+{
+    TestSupport::TempDir dir;
+    std::string path = DeviceDatabase::DatabaseFilePath(dir.path().wstring(), L"M");
+    {
+        FaultVfs vfs;
+        vfs.plan().failWrites = true;
+        DeviceDatabase db;
+        EXPECT_FALSE(db.OpenDatabase(dir.path().wstring(), L"M"));
+        EXPECT_EQ(db.TakeNotices(), (std::vector<StoreNotice> { { StoreNoticeKind::CannotWrite, path, "" } }));
+        EXPECT_EQ(db.AddProfile(ProfileData { 0, L"Lost", L"", 0, 0 }), 0);
+        EXPECT_TRUE(db.TakeNotices().empty());
+    }
+    DeviceDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"M"));
+    EXPECT_TRUE(db.TakeNotices().empty());
+    EXPECT_GT(db.AddProfile(ProfileData { 0, L"Landed", L"", 0, 0 }), 0);
+    db.CloseDatabase();
+    EXPECT_EQ(SchemaOf(path), kExpectedSchema);
+    EXPECT_EQ(QueryFile(path, "SELECT name FROM t_profile_data"), std::vector<std::string> { "Landed" });
+}

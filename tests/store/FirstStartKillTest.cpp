@@ -75,6 +75,7 @@ TEST(FirstStart, KilledAtEachOfItsFirst30WritesIsFinishedByTheNextStart)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         // Every kill point below lies inside the start.
         ASSERT_GT(writes, kKillPoints);
+        RecordProperty("first_start_writes", writes);
     }
     for (int killAt = 1; killAt <= kKillPoints; ++killAt) {
         SCOPED_TRACE(testing::Message() << "killed at write " << killAt);
