@@ -14,6 +14,12 @@ using namespace LumoUI;
 
 namespace {
 
+// Before a device change the main window closes the program's pop-ups by
+// their titles, and discovery runs at every start. A notice about the
+// user's files has nothing to do with the keyboard and must stay until the
+// user has read it, so its box goes by a title the closing leaves alone.
+constexpr wchar_t kNoticeBoxTitle[] = L"StoreMessageBox";
+
 std::wstring ShownPath(std::string const& path)
 {
     char const* home = std::getenv("HOME");
@@ -49,8 +55,12 @@ std::wstring StoreNoticeMessage(StoreNotice const& notice)
     return message;
 }
 
-void WatchStoreNotices(KeyboardDlg& window, DeviceDatabase& database, ModalRunner runner)
+void WatchStoreNotices(KeyboardDlg& window, DeviceDatabase& database, ModalRunner modalRunner)
 {
+    ModalRunner runner = [modalRunner](MDialog& box) {
+        box.SetWindowTextW(kNoticeBoxTitle);
+        return modalRunner(box);
+    };
     auto showing = std::make_shared<bool>(false);
     window.WindowMessages().Add(kMsgShowStoreNotices, [&window, &database, runner, showing](WPARAM, LPARAM) {
         // A notice that arrives while a box is open is taken by the loop

@@ -28,7 +28,8 @@ constexpr unsigned kMsgShowStoreNotices = 2110;
 std::wstring StoreNoticeMessage(StoreNotice const& notice);
 
 // Window thread. From now on every notice of `database` is shown once in the
-// program's message box over `window`. The database only posts a message, so
+// program's message box over `window`, which stays open until the user
+// answers it (device changes, which close the other pop-ups, leave it). The database only posts a message, so
 // the box never opens inside the data operation that raised the notice;
 // notices raised while a box is open follow it. Notices waiting already
 // (those of the first model load) are shown too.

@@ -2,6 +2,7 @@
 // program's message box and the current language, naming the file.
 #include "MainWindowFixture.h"
 
+#include "app/PopupWindows.h"
 #include "app/StoreMessages.h"
 #include "platform/base/PathText.h"
 
@@ -24,6 +25,11 @@ protected:
             auto* message = dynamic_cast<MControlFont*>(box.GetControl(CUIMessageBox::kIdMessage));
             auto* title = dynamic_cast<MControlFont*>(box.GetControl(CUIMessageBox::kIdTitle));
             m_shown.push_back((title ? title->GetTitle() : L"?") + L" | " + (message ? message->GetTitle() : L"?"));
+            // The discovery of the first start closes the program's pop-ups;
+            // this box is left for the user to read.
+            CString name;
+            box.GetWindowTextW(name);
+            EXPECT_EQ(PopupWindows::CloseParameterFor(name), -2);
             ClickControl(box, CUIMessageBox::kIdFirstButton);
         };
     }
