@@ -2,6 +2,7 @@
 
 #include "app/ForbiddenNames.h"
 #include "app/MainWindowIds.h"
+#include "app/StoreMessages.h"
 #include "app/worker/DeviceStatusPoll.h"
 #include "app/worker/TaskCodes.h"
 #include "app/worker/TaskWorker.h"
@@ -57,6 +58,7 @@ KeyboardDlg::~KeyboardDlg()
         m_monitor->Stop();
     if (m_services.instance)
         m_services.instance->Inbox().SetHandler(nullptr);
+    StopWatchingStoreNotices(m_services.database);
     RemoveTrayIcon();
     m_trayMenu.reset();
 }
@@ -77,6 +79,7 @@ int KeyboardDlg::OnInitDialog()
     AddTrayIcon();
     ReadDescriptionFile();
     StartDeviceMonitor();
+    WatchStoreNotices(*this, m_services.database, m_services.modalRunner);
     LoadModel(kStartModel);
     FillForbiddenNames();
     SetMTimer(kAnimationPeriodMs);

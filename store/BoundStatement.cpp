@@ -32,6 +32,11 @@ BoundStatement& BoundStatement::Text(std::wstring_view value)
     return *this;
 }
 
+int BoundStatement::Step()
+{
+    return m_database.Checked(m_statement.Step());
+}
+
 bool BoundStatement::StepWrite()
 {
     return IsWriteSuccess(Step());

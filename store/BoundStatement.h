@@ -24,7 +24,8 @@ public:
     BoundStatement& Int(int value);
     BoundStatement& Text(std::wstring_view value);
 
-    int Step() { return m_statement.Step(); }
+    // Failures are reported to the connection's failure handler.
+    int Step();
     // A write succeeded when its step returned a row or finished.
     bool StepWrite();
     bool StepRow() { return Step() == 100; }

@@ -1,14 +1,19 @@
 #include "store/DeviceDatabase.h"
 
-#include "store/Schema.h"
 #include "platform/base/PathText.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace Tessera {
 
 namespace fs = std::filesystem;
+
+DeviceDatabase::DeviceDatabase()
+{
+    m_db.SetFailureHandler([this](int result) { OnStatementFailure(result); });
+}
 
 DeviceDatabase::~DeviceDatabase()
 {
@@ -21,40 +26,6 @@ std::string DeviceDatabase::DatabaseFilePath(std::wstring const& dataFolder, std
     if (!path.empty() && path.back() != '/')
         path += '/';
     return path + "db/" + ToNativePath(modelName) + "_data_v1.db";
-}
-
-bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring const& modelName)
-{
-    Lock lock(m_lock);
-    std::string path = DatabaseFilePath(dataFolder, modelName);
-    // A connection to another model's file must not answer for this one.
-    if (m_db.IsOpen() && path != m_path)
-        m_db.Close();
-    m_path = path;
-    std::error_code error;
-    bool result;
-    if (fs::exists(fs::path(m_path), error)) {
-        result = m_db.IsOpen() || m_db.Open(m_path.c_str(), m_key.c_str(), kOpenExisting);
-    } else {
-        result = CreateDatabase();
-    }
-    m_opened = result;
-    return result;
-}
-
-bool DeviceDatabase::CreateDatabase()
-{
-    Lock lock(m_lock);
-    if (m_db.IsOpen())
-        return true;
-    std::error_code error;
-    fs::create_directories(fs::path(m_path).parent_path(), error);
-    if (!m_db.Open(m_path.c_str(), m_key.c_str(), kOpenCreate))
-        return false;
-    bool all = true;
-    for (char const* statement : kSchemaStatements)
-        all = (m_db.Exec(statement) == kSqliteOk) && all;
-    return all;
 }
 
 bool DeviceDatabase::DeleteDatabaseFile(std::wstring const& dataFolder, std::wstring const& modelName)
@@ -76,8 +47,19 @@ bool DeviceDatabase::DeleteDatabaseFile(std::wstring const& dataFolder, std::wst
 void DeviceDatabase::CloseDatabase()
 {
     Lock lock(m_lock);
+    FlushFailureLog();
     m_db.Close();
     m_opened = false;
+}
+
+void DeviceDatabase::FlushFailureLog()
+{
+    if (m_failedStatements > 1)
+        std::fprintf(stderr, "tessera: %d statements on the configuration database %s failed\n", m_failedStatements, m_path.c_str());
+    m_failedStatements = 0;
+    m_loggedMisuse = false;
+    m_loggedStatementFault = false;
+    m_loggedStorageFailure = false;
 }
 
 bool DeviceDatabase::IsOpened() const

@@ -2,8 +2,11 @@
 
 #include "store/Records.h"
 #include "store/SQLiteDB.h"
+#include "store/StoreNotice.h"
 
+#include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +23,14 @@ namespace Tessera {
 //
 // Results on a closed database: queries find nothing (zero, false, empty
 // list), bool writes return false, id-or-0 writes return 0 and id-or-code
-// writes return 21 (SQLITE_MISUSE). Nothing throws and nothing is shown.
+// writes return 21 (SQLITE_MISUSE). Nothing throws and nothing is shown:
+// what the user must know (a damaged file kept aside, a file that cannot be
+// opened or written) is queued as a StoreNotice for the application, and
+// every failed statement is logged on stderr (repeated failures of the same
+// kind are counted and the count logged when the file is closed).
 class DeviceDatabase {
 public:
-    DeviceDatabase() = default;
+    DeviceDatabase();
     virtual ~DeviceDatabase();
     DeviceDatabase(DeviceDatabase const&) = delete;
     DeviceDatabase& operator=(DeviceDatabase const&) = delete;
@@ -31,12 +38,16 @@ public:
     // The file of `modelName` under `dataFolder` (UTF-8 path).
     static std::string DatabaseFilePath(std::wstring const& dataFolder, std::wstring const& modelName);
 
-    // Opens the model's file, creating it with the empty schema when it does
-    // not exist (an existing file gets no schema statement). A connection to
-    // another file is closed first. The result is also kept (IsOpened).
+    // Opens the model's file and makes sure it has every table and index:
+    // a missing file is created, a file cut short (empty, or with only part
+    // of the schema) is finished, an intact file is not changed. A file that
+    // is not a database or fails its check is kept under a new name (see
+    // KeepDamagedFile) and a new database is made. A connection to another
+    // file is closed first. True when the connection is open with the full
+    // schema; the result is also kept (IsOpened). Notices tell what happened.
     bool OpenDatabase(std::wstring const& dataFolder, std::wstring const& modelName);
     // Creates and opens the file at the path of the last OpenDatabase and
-    // runs the schema; true only when every statement succeeded. The
+    // makes the schema in one transaction; true when it is complete. The
     // connection stays open either way.
     bool CreateDatabase();
     // Closes the connection if one is open, then deletes the model's file with
@@ -46,6 +57,17 @@ public:
     void CloseDatabase();
     bool IsOpened() const;
     std::string DatabasePath() const;
+
+    // The notices raised since the last call, oldest first; each is handed
+    // out once. "Cannot write" is raised once per file for the life of the
+    // object, however many writes fail.
+    [[nodiscard]] std::vector<StoreNotice> TakeNotices();
+    // Called whenever a notice is raised, at once when notices are waiting,
+    // on the thread of the operation that raised it and with the database
+    // lock held: it must only hand the news over (post a message), never
+    // call the database or show anything. Null removes it; once this returns,
+    // the old listener is not running and is never called again.
+    void SetNoticeListener(std::function<void()> listener);
 
     // Settings (t_configdata, always profile 1).
     bool GetConfigValue(std::wstring const& key, std::wstring& value);
@@ -114,12 +136,32 @@ private:
     using Lock = std::lock_guard<std::recursive_mutex>;
     // id of the row just inserted, or `failure` when the insert failed.
     int InsertResult(bool succeeded, int failure);
+    // Opening steps (lock held).
+    bool OpenExistingFile();
+    bool ReplaceDamagedFile();
+    bool EnsureSchema();
+    // Failed statements (lock held): logged, and storage failures raise
+    // "cannot write" once.
+    void OnStatementFailure(int result);
+    // Logs how many statements failed (when more than the one logged) and
+    // starts counting again.
+    void FlushFailureLog();
+    void ReportCannotWrite();
+    void AddNotice(StoreNoticeKind kind, std::string keptPath = {});
 
     mutable std::recursive_mutex m_lock;
     SQLiteDB m_db;
     std::string m_path;
     std::string m_key;
     bool m_opened { false };
+    bool m_opening { false }; // failures while opening are the open's own business
+    int m_failedStatements { 0 }; // since the file was opened
+    bool m_loggedMisuse { false };
+    bool m_loggedStatementFault { false };
+    bool m_loggedStorageFailure { false };
+    std::vector<StoreNotice> m_notices;
+    std::function<void()> m_noticeListener;
+    std::set<std::string> m_toldCannotWrite; // files whose "cannot write" was raised
 };
 
 // The process-wide database, created on first use.

@@ -4,6 +4,22 @@
 
 namespace Tessera {
 
+namespace {
+
+// Ends the transaction. A commit that fails (the disk is full, another
+// program holds the lock) would leave the transaction open, and every later
+// write of the connection would silently join it and never be committed:
+// such a transaction is rolled back.
+bool End(SQLiteDB& database)
+{
+    bool committed = database.Exec("END") == kSqliteOk;
+    if (!committed && database.InTransaction())
+        database.Exec("ROLLBACK");
+    return committed;
+}
+
+}
+
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* database)
     : m_database(database)
 {
@@ -17,7 +33,7 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* database)
 SQLiteAutoTransaction::~SQLiteAutoTransaction()
 {
     if (m_active && m_database && m_database->IsOpen())
-        m_database->Exec("END");
+        End(*m_database);
     m_active = false;
 }
 
@@ -38,7 +54,7 @@ bool SQLiteAutoTransaction::Commit()
     m_active = false;
     if (!m_database->IsOpen())
         return false;
-    return m_database->Exec("END") == kSqliteOk;
+    return End(*m_database);
 }
 
 }

@@ -39,6 +39,7 @@ bool SQLiteDB::Open(char const* path, char const* key, int flags)
             m_handle = nullptr;
         return false;
     }
+    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
     Exec(kConnectionPragmas);
     // Encryption is not part of this build; a key other than the empty one
     // cannot be honoured, and pretending otherwise would write plain data
@@ -57,6 +58,21 @@ bool SQLiteDB::Close()
     return m_handle == nullptr;
 }
 
+bool SQLiteDB::IsReadOnly() const
+{
+    return m_handle && sqlite3_db_readonly(m_handle, "main") == 1;
+}
+
+bool SQLiteDB::InTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+char const* SQLiteDB::ErrorMessage() const
+{
+    return m_handle ? sqlite3_errmsg(m_handle) : "";
+}
+
 int SQLiteDB::Prepare(SQLiteStatement& statement, char const* sql, int length)
 {
     statement.Finalize();
@@ -64,14 +80,21 @@ int SQLiteDB::Prepare(SQLiteStatement& statement, char const* sql, int length)
         return SQLITE_MISUSE;
     if (length < 0)
         length = static_cast<int>(std::strlen(sql)) + 1;
-    return sqlite3_prepare_v2(m_handle, sql, length, &statement.m_handle, nullptr);
+    return Checked(sqlite3_prepare_v2(m_handle, sql, length, &statement.m_handle, nullptr));
 }
 
 int SQLiteDB::Exec(char const* sql, int (*callback)(void*, int, char**, char**), void* argument)
 {
     if (!m_handle || !sql)
         return SQLITE_MISUSE;
-    return sqlite3_exec(m_handle, sql, callback, argument, nullptr);
+    return Checked(sqlite3_exec(m_handle, sql, callback, argument, nullptr));
+}
+
+int SQLiteDB::Checked(int result)
+{
+    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE && m_failureHandler)
+        m_failureHandler(result);
+    return result;
 }
 
 std::int64_t SQLiteDB::LastInsertRowId() const

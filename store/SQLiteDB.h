@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct sqlite3;
 
@@ -17,6 +18,11 @@ constexpr int kSqliteOk = 0;
 constexpr int kSqliteMisuse = 21;
 constexpr int kSqliteRow = 100;
 constexpr int kSqliteDone = 101;
+
+// How long a statement waits for another connection's lock before it gives
+// up with SQLITE_BUSY. Long enough for any other program's short write,
+// short enough that a locked file never freezes the window for long.
+constexpr int kBusyTimeoutMs = 1000;
 
 // One SQLite connection. Thin: forwards to SQLite, returns its result codes,
 // never throws. Not thread-safe by itself; DeviceDatabase serialises callers.
@@ -37,6 +43,13 @@ public:
     // still open) keeps the handle, and the next Open closes again.
     bool Close();
     bool IsOpen() const { return m_handle != nullptr; }
+    // True when the connection can only read (the file or its folder is
+    // write-protected, or the file was opened read-only).
+    bool IsReadOnly() const;
+    // True while a transaction is open (the connection is not in autocommit).
+    bool InTransaction() const;
+    // SQLite's text for the connection's last failure; empty without a connection.
+    char const* ErrorMessage() const;
 
     // Finalises what `statement` held, then prepares `sql`. A negative
     // length means the whole text with its terminator. 21 without a
@@ -47,8 +60,18 @@ public:
     // -1 without a connection.
     std::int64_t LastInsertRowId() const;
 
+    // Results of statements stepped on this connection pass through here
+    // (Exec does it by itself): every result other than OK, ROW and DONE
+    // goes to the failure handler, then `result` is returned unchanged.
+    int Checked(int result);
+    // Receives the failures Checked sees, on the thread of the failing call.
+    // Null removes it.
+    using FailureHandler = std::function<void(int result)>;
+    void SetFailureHandler(FailureHandler handler) { m_failureHandler = std::move(handler); }
+
 private:
     sqlite3* m_handle { nullptr };
+    FailureHandler m_failureHandler;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include <map>
 #include <thread>
 
 using namespace Tessera;
@@ -33,8 +34,19 @@ TEST_F(StoreTest, OperationsFromTwoThreadsNeverInterleave)
     }
     writer.join();
     EXPECT_EQ(inconsistent, 0);
+    // Every key holds its last write (round 180 + n for key 4 + n), and the
+    // colour set is the last batch.
     std::vector<KeyMacroData> keys;
-    EXPECT_EQ(m_db.LoadLayerKeyMacroData(1, 0, keys), 20);
+    ASSERT_EQ(m_db.LoadLayerKeyMacroData(1, 0, keys), 20);
+    std::map<int, int> values;
+    for (KeyMacroData const& key : keys)
+        values[key.key_code] = key.macro_value;
+    for (int n = 0; n < 20; ++n)
+        EXPECT_EQ(values[4 + n], 5 + kRounds - 20 + n) << "key " << 4 + n;
+    std::vector<KeyLightData> lights;
+    ASSERT_EQ(m_db.LoadKeyLightData(128, lights), 2);
+    EXPECT_EQ(lights[0].key_rgb, kRounds - 1);
+    EXPECT_EQ(lights[1].key_rgb, kRounds - 1);
 }
 
 TEST(StoreThreads, SwitchingModelsWhileAnotherThreadQueries)
@@ -48,10 +60,20 @@ TEST(StoreThreads, SwitchingModelsWhileAnotherThreadQueries)
             db.OpenDatabase(dir.path().wstring(), i % 2 ? L"A" : L"B");
         }
     });
+    int added = 0;
     for (int i = 0; i < 500; ++i) {
-        db.AddProfile(ProfileData { 0, L"p", L"", 0, 0 });
+        // Between a close and the next open an insert finds no connection
+        // and says so; every insert that reports an id is in one file.
+        added += db.AddProfile(ProfileData { 0, L"p", L"", 0, 0 }) > 0;
         std::vector<ProfileData> profiles;
         db.LoadProfiles(profiles);
     }
     switcher.join();
+    db.CloseDatabase();
+    auto rowsOf = [&](wchar_t const* model) {
+        auto count = QueryFile(DeviceDatabase::DatabaseFilePath(dir.path().wstring(), model), "SELECT count(*) FROM t_profile_data");
+        return count.empty() ? -1 : std::stoi(count[0]);
+    };
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(rowsOf(L"A") + rowsOf(L"B"), added);
 }

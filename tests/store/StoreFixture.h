@@ -21,6 +21,13 @@ protected:
     Tessera::DeviceDatabase m_db;
 };
 
+// The schema of a database file as sqlite_master keeps it, in creation order.
+std::vector<std::string> SchemaOf(std::string const& path);
+
+// sqlite_master keeps each CREATE statement as it was sent, without its
+// "IF NOT EXISTS"; blanks and tabs are part of the file format.
+extern std::vector<std::string> const kExpectedSchema;
+
 // Runs SQL on a file through its own connection; returns the first column of
 // every result row, joined by "|" per row.
 std::vector<std::string> QueryFile(std::string const& path, std::string const& sql);
