@@ -177,6 +177,9 @@ void KeyboardDlg::OnDeviceChosen(int index)
     LumoUI::DeviceEntry const* entry = devices->GetDevice(index);
     if (!entry || entry->type == m_deviceType.load())
         return;
+    // The worker switches the link and loads the model; until then the
+    // window already counts with the chosen type.
+    m_chosenDeviceType = entry->type;
     m_deviceType = entry->type;
     QueueTask(kTaskDeviceTypeChanged);
 }

@@ -10,6 +10,8 @@
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
 
+#include <cstdio>
+
 namespace Tessera {
 
 using namespace LumoUI;
@@ -39,12 +41,20 @@ void KeyboardDlg::StartDeviceMonitor()
 
 void KeyboardDlg::LoadModel(int deviceType)
 {
+    // Discovery (worker) and the start (window thread) may both load a model.
+    std::lock_guard loading(m_modelLoadMutex);
     auto state = std::make_shared<KeyboardModelState>(*ModelTables());
     ModelLoadContext context { m_services.appFolder, m_description.models, m_modelSwitch, *this };
+    // A model whose layout cannot be read still becomes the model in use:
+    // its database is open now, and its name, step limit and firmware
+    // addresses must go with it (its key tables are empty).
     if (!LoadKeyboardModel(deviceType, context, *state))
-        return;
-    std::lock_guard lock(m_modelMutex);
-    m_model = std::move(state);
+        std::fprintf(stderr, "tessera: the layout of device type %d could not be read\n", deviceType);
+    {
+        std::lock_guard lock(m_modelMutex);
+        m_model = std::move(state);
+    }
+    m_deviceType = deviceType;
 }
 
 std::shared_ptr<KeyboardModelState const> KeyboardDlg::ModelTables()
@@ -60,13 +70,18 @@ void KeyboardDlg::RunTask(int code)
     case kTaskDeviceArrived:
     case kTaskDeviceRemoved:
         m_discovery.RunDiscovery();
-        // Discovery chose the keyboard's type for the commands that follow.
-        m_deviceType = m_services.hid.CurrentDeviceType() ? m_services.hid.CurrentDeviceType() : m_deviceType.load();
+        break;
+    case kTaskDeviceTypeChanged:
+        m_discovery.SwitchDeviceType(m_chosenDeviceType.load());
         break;
     default:
         // Version checks and updates belong to the updater.
-        break;
+        return;
     }
+    // The keyboard in use decides the commands that follow; with none
+    // attached the loaded model stays.
+    if (int const inUse = m_services.hid.CurrentDeviceType())
+        m_deviceType = inUse;
 }
 
 // ---- DeviceScreen
@@ -99,6 +114,18 @@ void KeyboardDlg::SetDeviceSelectorState(int deviceType, int state)
 void KeyboardDlg::SetStatusTitle(int textId)
 {
     m_calls.Call([this, textId] { m_frame.SetStatusTitle(textId); });
+}
+
+void KeyboardDlg::UseModel(int deviceType)
+{
+    if (ModelTables()->deviceType == deviceType)
+        return;
+    LoadModel(deviceType);
+    m_calls.Call([this] {
+        // Pages show the new model's database.
+        for (auto& page : m_frame.Pages())
+            page->ReloadFromStore();
+    });
 }
 
 void KeyboardDlg::ApplyPageVisibility(int deviceType)

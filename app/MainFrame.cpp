@@ -240,6 +240,13 @@ void MainFrame::SetStatusTitle(int textId)
 {
     m_statusText = textId;
     SetText(kIdStatusTitle, DialogText(textId));
+    // The page shown without a keyboard says the same in its own words.
+    if (textId == kTextStatusConnected)
+        return;
+    for (auto& page : m_pages) {
+        if (auto* noKeyboard = dynamic_cast<NoKeyboardPage*>(page.get()))
+            noKeyboard->SetMessageText(textId);
+    }
 }
 
 void MainFrame::SetFrameVisible(bool visible)

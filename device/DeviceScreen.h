@@ -20,6 +20,9 @@ public:
     virtual void SetDeviceSelectorState(int deviceType, int state) = 0;
     // Status title: text 60 (connected) or 61 (no keyboard) of "KB.DIALOG".
     virtual void SetStatusTitle(int textId) = 0;
+    // The keyboard in use is of this model: its layout, database, name and
+    // light modes are loaded unless they already are.
+    virtual void UseModel(int deviceType) = 0;
     // Shows the pages that the model's device type has.
     virtual void ApplyPageVisibility(int deviceType) = 0;
     // Tab bar, battery, connection icon and device-name label shown; label
@@ -36,6 +39,8 @@ public:
 inline constexpr int kTextDeviceName = 51;
 inline constexpr int kTextConnected = 60;
 inline constexpr int kTextNoKeyboard = 61;
+// An interface of the keyboard is open but it answers no status query.
+inline constexpr int kTextKeyboardSilent = 570;
 inline constexpr char kIconCable[] = "icon\\mode_usb.png";
 inline constexpr char kIconReceiver[] = "icon\\mode_24g.png";
 inline constexpr char kKeyboardPicture[] = "icon\\icon_keyboard.png";
