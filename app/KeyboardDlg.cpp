@@ -167,6 +167,9 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
+    // Tab 0 is the page without a keyboard, never one the user picks.
+    if (index > 0)
+        m_userTab = index;
 }
 
 void KeyboardDlg::OnDeviceChosen(int index)

@@ -225,6 +225,8 @@ private:
     std::unique_ptr<DeviceMonitor> m_monitor;
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     bool m_trayAdded { false };
+    // The page last selected while a keyboard was shown (window thread).
+    int m_userTab { 1 };
 
     // State the worker reads; the window thread keeps it current.
     std::atomic<int> m_deviceType { 0 };

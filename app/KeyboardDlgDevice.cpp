@@ -137,7 +137,9 @@ void KeyboardDlg::ApplyPageVisibility(int deviceType)
 
 void KeyboardDlg::ShowConnected(int labelTextId, std::string const& keyboardPicture, int selectTab)
 {
-    m_calls.Call([this, labelTextId, keyboardPicture, selectTab] { m_frame.ShowConnected(labelTextId, keyboardPicture, selectTab); });
+    m_calls.Call([this, labelTextId, keyboardPicture, selectTab] {
+        m_frame.ShowConnected(labelTextId, keyboardPicture, selectTab == kLastUsedTab ? m_userTab : selectTab);
+    });
 }
 
 void KeyboardDlg::ShowHidden(bool hideKeyboardArea)

@@ -190,11 +190,14 @@ void DeviceDiscovery::ApplyDeviceState()
     m_screen.SetStatusTitle(kTextConnected);
     m_screen.ApplyPageVisibility(deviceType);
     // The same keyboard found again (a storm of device events, a late
-    // answer) keeps the page the user is on.
-    int const firstTab = m_shownDeviceType == deviceType ? -1 : kFirstPageTab;
+    // answer) keeps the page the user is on, or brings it back.
+    int const firstTab = m_shownDeviceType == deviceType ? kKeepTab
+        : m_lastConnectedType == deviceType            ? kLastUsedTab
+                                                       : kFirstPageTab;
 
     if (connectionMode == kConnectionCable) {
         m_shownDeviceType = deviceType;
+        m_lastConnectedType = deviceType;
         m_screen.SetConnectionIcon(kIconCable);
         m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, firstTab);
         m_screen.Redraw();
@@ -205,7 +208,8 @@ void DeviceDiscovery::ApplyDeviceState()
         m_screen.SetConnectionIcon(kIconReceiver);
         if (m_link.keyboardLinked) {
             m_shownDeviceType = deviceType;
-            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, deviceType < kDeviceTypesWithTabs ? firstTab : -1);
+            m_lastConnectedType = deviceType;
+            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, deviceType < kDeviceTypesWithTabs ? firstTab : kKeepTab);
             m_screen.Redraw();
             QueueFollowUp(kTaskReloadFromKeyboard);
         } else {

@@ -101,6 +101,9 @@ private:
     // The model the screen shows as connected (0: the hidden state), so a
     // pass that finds the same keyboard again keeps the user's page.
     int m_shownDeviceType { 0 };
+    // The model last shown as connected; when it comes back after a gap
+    // the user's page is shown again.
+    int m_lastConnectedType { 0 };
     // Device events queued since the last pass began: a newer pass will
     // follow, so this one leaves the follow-up tasks to it.
     std::atomic<int> m_eventsDuringPass { 0 };

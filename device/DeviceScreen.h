@@ -26,7 +26,8 @@ public:
     // Shows the pages that the model's device type has.
     virtual void ApplyPageVisibility(int deviceType) = 0;
     // Tab bar, battery, connection icon and device-name label shown; label
-    // text, keyboard picture and the tab to select (-1: keep the tab).
+    // text, keyboard picture and the tab to select (kKeepTab: keep the tab,
+    // kLastUsedTab: the page the user was last on, else tab 1).
     virtual void ShowConnected(int labelTextId, std::string const& keyboardPicture, int selectTab) = 0;
     // First tab selected; tab bar, battery, icon and label hidden (and the
     // keyboard area when asked); label and keyboard picture cleared.
@@ -34,6 +35,10 @@ public:
     virtual void SetConnectionIcon(std::string const& image) = 0;
     virtual void Redraw() = 0;
 };
+
+// Tab choices of ShowConnected besides a tab index.
+inline constexpr int kKeepTab = -1;
+inline constexpr int kLastUsedTab = -2;
 
 // Texts and images that discovery puts on the screen.
 inline constexpr int kTextDeviceName = 51;

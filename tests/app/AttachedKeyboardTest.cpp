@@ -197,3 +197,35 @@ TEST_F(AttachedKeyboard, SilentKeyboardGetsItsOwnMessage)
     SetCurrentLanguageId(kLanguageEnglish);
     Manager::SetLanguage(kLanguageEnglish);
 }
+
+// A cable that bounces for a while: the window keeps taking clicks, and the
+// page the user picked meanwhile is the one shown once the keyboard settles.
+TEST_F(AttachedKeyboard, TabClickDuringAHotPlugStormTakesEffect)
+{
+    ASSERT_TRUE(StartEmulator({ "--model", "301", "--cable" }));
+    KeyboardDlg& window = OpenAttached();
+    ASSERT_TRUE(PumpUntil([&] { return Connected(301); }));
+    ASSERT_EQ(window.Frame().SelectedTab(), 1);
+
+    constexpr int kToggles = 60;
+    bool clicked = false;
+    for (int toggle = 0; toggle < kToggles; ++toggle) {
+        ASSERT_TRUE(emulator->Control({ toggle % 2 == 0 ? "unplug" : "plug", "cable" }));
+        auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < until)
+            m_driver.RunUntilIdle();
+        // The click lands while the keyboard is plugged and its tabs show.
+        if (!clicked && toggle >= 10 && Visible(kIdTabControl) && window.IsWindowEnabled()) {
+            auto const* lighting = window.Frame().TabControl()->GetItemInfo(3);
+            ASSERT_NE(lighting, nullptr);
+            m_driver.Click(window.GetSafeHwnd(), lighting->rect.CenterPoint());
+            m_driver.RunUntilIdle();
+            EXPECT_EQ(window.Frame().SelectedTab(), 3);
+            clicked = true;
+        }
+    }
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(301) && window.Discovery().LinkState().connectionMode == 0; }));
+    EXPECT_EQ(window.Frame().SelectedTab(), 3);
+    EXPECT_EQ(window.CurrentPage(), 3);
+}

@@ -419,13 +419,24 @@ TEST_F(TwoModels, ChoosingAModelThatIsNotAttachedKeepsTheKeyboardInUse)
     EXPECT_EQ(LastSelectorCall(), "SetDeviceSelectorState 301 1");
 }
 
-TEST_F(Discovery, SameKeyboardFoundAgainKeepsTheUsersPage)
+TEST_F(Discovery, SameKeyboardFoundAgainKeepsOrBringsBackTheUsersPage)
 {
     discovery.RegisterConnectionModes(ShippedModes());
-    AddCable();
+    int const cable = AddCable();
+    auto shownWith = [&](std::string const& tab) {
+        auto const calls = screen.Calls();
+        screen.Clear();
+        return std::find(calls.begin(), calls.end(), "ShowConnected 51 icon\\icon_keyboard.png " + tab) != calls.end();
+    };
     discovery.RunDiscovery();
+    EXPECT_TRUE(shownWith("1"));
+    discovery.RunDiscovery();
+    EXPECT_TRUE(shownWith("-1"));
+    fake->At(cable).present = false;
+    discovery.RunDiscovery();
+    EXPECT_FALSE(discovery.LinkState().anyDevice);
     screen.Clear();
+    fake->At(cable).present = true;
     discovery.RunDiscovery();
-    auto const calls = screen.Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowConnected 51 icon\\icon_keyboard.png -1"), calls.end());
+    EXPECT_TRUE(shownWith("-2"));
 }
