@@ -169,10 +169,20 @@ void DeviceDiscovery::ShowNoKeyboard(bool hideKeyboardArea, bool answered)
     m_screen.Redraw();
 }
 
+void DeviceDiscovery::ClosePopupsIfChanged(AppliedLink const& link)
+{
+    // A pass that finds what the screen already shows (a silent keyboard
+    // asked again every few seconds, a storm) leaves the user's dialogs open.
+    if (m_applied && *m_applied == link)
+        return;
+    m_applied = link;
+    m_screen.ClosePopups();
+}
+
 void DeviceDiscovery::ApplyDeviceState()
 {
-    m_screen.ClosePopups();
     if (!m_link.anyDevice) {
+        ClosePopupsIfChanged({});
         m_link.connectionMode = kConnectionNone;
         ShowNoKeyboard(false, true);
         return;
@@ -184,8 +194,9 @@ void DeviceDiscovery::ApplyDeviceState()
         deviceType = m_chosenDeviceType != 0 ? m_chosenDeviceType : kDefaultDeviceType;
     }
     m_manager.SetCurrentDeviceType(deviceType);
-    m_screen.UseModel(deviceType);
     int const connectionMode = m_manager.GetConnectionMode();
+    ClosePopupsIfChanged({ deviceType, connectionMode, m_link.keyboardLinked });
+    m_screen.UseModel(deviceType);
     m_link.connectionMode = connectionMode;
     m_screen.SetStatusTitle(kTextConnected);
     m_screen.ApplyPageVisibility(deviceType);

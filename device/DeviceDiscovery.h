@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Tessera {
@@ -86,6 +87,15 @@ private:
     // but silent.
     void ShowNoKeyboard(bool hideKeyboardArea, bool answered);
     void QueueFollowUp(int task);
+    // What a pass put on the screen: the model in use (0: no interface),
+    // the connection mode and whether the keyboard is linked.
+    struct AppliedLink {
+        int deviceType { 0 };
+        int connectionMode { -1 };
+        bool linked { false };
+        bool operator==(AppliedLink const&) const = default;
+    };
+    void ClosePopupsIfChanged(AppliedLink const& link);
     void WaitForQuietDevices();
     bool AnyEntryAnswered() const;
 
@@ -101,6 +111,7 @@ private:
     // The model the screen shows as connected (0: the hidden state), so a
     // pass that finds the same keyboard again keeps the user's page.
     int m_shownDeviceType { 0 };
+    std::optional<AppliedLink> m_applied;
     // The model last shown as connected; when it comes back after a gap
     // the user's page is shown again.
     int m_lastConnectedType { 0 };

@@ -101,8 +101,14 @@ void DeviceStatus::Listen()
         m_battery.SetBatteryInfo(status->battery, 0);
     if (!m_link.keyboardLinked || current == kConnectionNone) {
         // A late answer to the discovery probe, or a keyboard that woke up:
-        // the interface it came from already knows it is linked.
-        m_discovery.ReapplyDeviceState();
+        // the interface it came from already knows it is linked. Reports
+        // that change nothing on the screen are not applied again and again.
+        std::int64_t const now = m_clock.NowMs();
+        if (!m_reapplied || now - m_lastReapplyMs >= kPollDiscoveryGapMs) {
+            m_reapplied = true;
+            m_lastReapplyMs = now;
+            m_discovery.ReapplyDeviceState();
+        }
         return;
     }
     Compare(m_link.keyboardLinked, ModeOfLink(status->linkState, current));

@@ -55,6 +55,8 @@ private:
     bool m_discoveryPending { false };
     bool m_discoveryRan { false };
     std::int64_t m_lastDiscoveryMs { 0 };
+    bool m_reapplied { false };
+    std::int64_t m_lastReapplyMs { 0 };
 };
 
 }

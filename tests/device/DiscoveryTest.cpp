@@ -36,7 +36,7 @@ std::vector<DeviceModel> ShippedModes()
 class Discovery : public TransportFixture {
 protected:
     Discovery()
-        : discovery(*manager, screen, tasks)
+        : discovery(*manager, screen, tasks, clock)
     {
     }
 
@@ -431,6 +431,9 @@ TEST_F(Discovery, SameKeyboardFoundAgainKeepsOrBringsBackTheUsersPage)
     discovery.RunDiscovery();
     EXPECT_TRUE(shownWith("1"));
     discovery.RunDiscovery();
+    auto const again = screen.Calls();
+    // Nothing changed: the user's dialogs stay open.
+    EXPECT_EQ(std::find(again.begin(), again.end(), "ClosePopups"), again.end());
     EXPECT_TRUE(shownWith("-1"));
     fake->At(cable).present = false;
     discovery.RunDiscovery();
@@ -439,4 +442,23 @@ TEST_F(Discovery, SameKeyboardFoundAgainKeepsOrBringsBackTheUsersPage)
     fake->At(cable).present = true;
     discovery.RunDiscovery();
     EXPECT_TRUE(shownWith("-2"));
+}
+
+TEST_F(Discovery, PassRightAfterADeviceEventWaitsForTheEventsToSettle)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    AddCable();
+    DeviceChangeEvent const arrival { DeviceChangeKind::Arrival, "HID#VID_320F&PID_5055&MI_02#/dev/hidraw2", "/dev/hidraw2" };
+    ASSERT_EQ(discovery.OnDeviceChange(arrival), 2);
+    auto const eventAt = clock.NowMs();
+    discovery.RunDiscovery();
+    auto const opens = fake->Transfers();
+    ASSERT_FALSE(opens.empty());
+    EXPECT_GE(opens.front().atMs - eventAt, kDeviceEventSettleMs);
+    // Without a recent event the pass starts at once.
+    clock.Advance(10000);
+    fake->ClearTransfers();
+    auto const start = clock.NowMs();
+    discovery.RunDiscovery();
+    EXPECT_EQ(fake->Transfers().front().atMs, start);
 }

@@ -145,6 +145,19 @@ TEST_F(StatusPoll, LinkReportedWhileNotLinkedIsAppliedWithoutANewPass)
     EXPECT_EQ(passes.reapplies, 1);
     EXPECT_EQ(passes.passes, 0);
     EXPECT_EQ(battery.levels, std::vector<int> { 80000 });
+    // The double leaves the window unlinked: a stream of such reports is
+    // applied at most once per gap.
+    for (int report = 0; report < 5; ++report) {
+        transport.polls = { StatusReply(80, 3) };
+        clock.Advance(100);
+        silent.PollStatus();
+    }
+    EXPECT_EQ(passes.reapplies, 1);
+    clock.Advance(kPollDiscoveryGapMs);
+    transport.polls = { StatusReply(80, 3) };
+    silent.PollStatus();
+    EXPECT_EQ(passes.reapplies, 2);
+    EXPECT_EQ(passes.passes, 0);
 }
 
 TEST_F(StatusPoll, AnswerToTheQuestionUpdatesLinkAndBattery)
