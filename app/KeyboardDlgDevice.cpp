@@ -79,9 +79,9 @@ void KeyboardDlg::RunTask(int code)
         return;
     }
     // The keyboard in use decides the commands that follow; with none
-    // attached the loaded model stays.
-    if (int const inUse = m_services.hid.CurrentDeviceType())
-        m_deviceType = inUse;
+    // attached the loaded model stays, also over a choice in the selector.
+    int const inUse = m_services.hid.CurrentDeviceType();
+    m_deviceType = inUse != 0 ? inUse : ModelTables()->deviceType;
 }
 
 // ---- DeviceScreen
