@@ -170,6 +170,9 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
+    // Tab 0 is the page without a keyboard, never one the user picks.
+    if (index > 0)
+        m_userTab = index;
 }
 
 void KeyboardDlg::OnDeviceChosen(int index)
@@ -180,6 +183,9 @@ void KeyboardDlg::OnDeviceChosen(int index)
     LumoUI::DeviceEntry const* entry = devices->GetDevice(index);
     if (!entry || entry->type == m_deviceType.load())
         return;
+    // The worker switches the link and loads the model; until then the
+    // window already counts with the chosen type.
+    m_chosenDeviceType = entry->type;
     m_deviceType = entry->type;
     QueueTask(kTaskDeviceTypeChanged);
 }

@@ -128,6 +128,7 @@ public:
     void ResetDeviceSelector() override;
     void SetDeviceSelectorState(int deviceType, int state) override;
     void SetStatusTitle(int textId) override;
+    void UseModel(int deviceType) override;
     void ApplyPageVisibility(int deviceType) override;
     void ShowConnected(int labelTextId, std::string const& keyboardPicture, int selectTab) override;
     void ShowHidden(bool hideKeyboardArea) override;
@@ -214,7 +215,8 @@ private:
 
     DescriptionFile m_description;
     ModelDatabaseSwitch m_modelSwitch;
-    std::mutex m_modelMutex; // the published model tables
+    std::mutex m_modelLoadMutex; // one model load at a time
+    std::mutex m_modelMutex;     // the published model tables
     std::shared_ptr<KeyboardModelState const> m_model;
 
     TaskQueue m_tasks;
@@ -225,9 +227,13 @@ private:
     std::unique_ptr<DeviceMonitor> m_monitor;
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     bool m_trayAdded { false };
+    // The page last selected while a keyboard was shown (window thread).
+    int m_userTab { 1 };
 
     // State the worker reads; the window thread keeps it current.
     std::atomic<int> m_deviceType { 0 };
+    // The model last chosen in the device selector (task 4 switches to it).
+    std::atomic<int> m_chosenDeviceType { 0 };
     std::atomic<int> m_profile { 1 };
     std::atomic<int> m_layer { 0 };
     std::atomic<int> m_lightMode { 0 };

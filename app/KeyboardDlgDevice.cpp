@@ -6,10 +6,11 @@
 #include "app/KeyboardDlg.h"
 
 #include "app/MainWindowIds.h"
-#include "app/NoKeyboardPage.h"
 #include "app/PopupWindows.h"
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
+
+#include <cstdio>
 
 namespace Tessera {
 
@@ -22,10 +23,8 @@ void KeyboardDlg::ReadDescriptionFile()
         folder.pop_back();
     m_description = Tessera::ReadDescriptionFile(DescriptionFilePath(folder), this, nullptr);
     // Without the description file no keyboard can ever be found: say that the program's files are damaged.
-    if (!m_description.loaded && !m_frame.Pages().empty()) {
-        if (auto* page = dynamic_cast<NoKeyboardPage*>(m_frame.Pages().front().get()))
-            page->SetMessageText(NoKeyboardPage::kTextProgramFilesDamaged);
-    }
+    if (!m_description.loaded)
+        m_frame.MarkProgramFilesDamaged();
     m_discovery.RegisterConnectionModes(m_description.connections);
     if (!m_description.version.empty())
         m_frame.SetVersion(m_description.version);
@@ -45,12 +44,20 @@ void KeyboardDlg::StartDeviceMonitor()
 
 void KeyboardDlg::LoadModel(int deviceType)
 {
+    // Discovery (worker) and the start (window thread) may both load a model.
+    std::lock_guard loading(m_modelLoadMutex);
     auto state = std::make_shared<KeyboardModelState>(*ModelTables());
     ModelLoadContext context { m_services.appFolder, m_description.models, m_modelSwitch, *this };
+    // A model whose layout cannot be read still becomes the model in use:
+    // its database is open now, and its name, step limit and firmware
+    // addresses must go with it (its key tables are empty).
     if (!LoadKeyboardModel(deviceType, context, *state))
-        return;
-    std::lock_guard lock(m_modelMutex);
-    m_model = std::move(state);
+        std::fprintf(stderr, "tessera: the layout of device type %d could not be read\n", deviceType);
+    {
+        std::lock_guard lock(m_modelMutex);
+        m_model = std::move(state);
+    }
+    m_deviceType = deviceType;
 }
 
 std::shared_ptr<KeyboardModelState const> KeyboardDlg::ModelTables()
@@ -66,13 +73,18 @@ void KeyboardDlg::RunTask(int code)
     case kTaskDeviceArrived:
     case kTaskDeviceRemoved:
         m_discovery.RunDiscovery();
-        // Discovery chose the keyboard's type for the commands that follow.
-        m_deviceType = m_services.hid.CurrentDeviceType() ? m_services.hid.CurrentDeviceType() : m_deviceType.load();
+        break;
+    case kTaskDeviceTypeChanged:
+        m_discovery.SwitchDeviceType(m_chosenDeviceType.load());
         break;
     default:
         // Version checks and updates belong to the updater.
-        break;
+        return;
     }
+    // The keyboard in use decides the commands that follow; with none
+    // attached the loaded model stays, also over a choice in the selector.
+    int const inUse = m_services.hid.CurrentDeviceType();
+    m_deviceType = inUse != 0 ? inUse : ModelTables()->deviceType;
 }
 
 // ---- DeviceScreen
@@ -107,6 +119,18 @@ void KeyboardDlg::SetStatusTitle(int textId)
     m_calls.Call([this, textId] { m_frame.SetStatusTitle(textId); });
 }
 
+void KeyboardDlg::UseModel(int deviceType)
+{
+    if (ModelTables()->deviceType == deviceType)
+        return;
+    LoadModel(deviceType);
+    m_calls.Call([this] {
+        // Pages show the new model's database.
+        for (auto& page : m_frame.Pages())
+            page->ReloadFromStore();
+    });
+}
+
 void KeyboardDlg::ApplyPageVisibility(int deviceType)
 {
     auto model = ModelTables();
@@ -116,7 +140,9 @@ void KeyboardDlg::ApplyPageVisibility(int deviceType)
 
 void KeyboardDlg::ShowConnected(int labelTextId, std::string const& keyboardPicture, int selectTab)
 {
-    m_calls.Call([this, labelTextId, keyboardPicture, selectTab] { m_frame.ShowConnected(labelTextId, keyboardPicture, selectTab); });
+    m_calls.Call([this, labelTextId, keyboardPicture, selectTab] {
+        m_frame.ShowConnected(labelTextId, keyboardPicture, selectTab == kLastUsedTab ? m_userTab : selectTab);
+    });
 }
 
 void KeyboardDlg::ShowHidden(bool hideKeyboardArea)

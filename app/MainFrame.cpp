@@ -236,10 +236,25 @@ void MainFrame::SetText(unsigned id, std::wstring const& text)
         control->SetTitle(text);
 }
 
+void MainFrame::MarkProgramFilesDamaged()
+{
+    m_programFilesDamaged = true;
+    SetStatusTitle(NoKeyboardPage::kTextProgramFilesDamaged);
+}
+
 void MainFrame::SetStatusTitle(int textId)
 {
+    if (m_programFilesDamaged)
+        textId = NoKeyboardPage::kTextProgramFilesDamaged;
     m_statusText = textId;
     SetText(kIdStatusTitle, DialogText(textId));
+    // The page shown without a keyboard says the same in its own words.
+    if (textId == kTextStatusConnected)
+        return;
+    for (auto& page : m_pages) {
+        if (auto* noKeyboard = dynamic_cast<NoKeyboardPage*>(page.get()))
+            noKeyboard->SetMessageText(textId);
+    }
 }
 
 void MainFrame::SetFrameVisible(bool visible)

@@ -34,7 +34,13 @@ public:
     void ReloadTexts(int exitMode);
 
     // --- device state
+    // Shows text `textId` as the status title (and, without a keyboard, on
+    // the page shown instead of the tabs). Once the program's files are known
+    // to be damaged, that message stands instead of any other.
     void SetStatusTitle(int textId);
+    // Without the description file no keyboard can ever be found: the
+    // status says that the program's files are damaged, from now on.
+    void MarkProgramFilesDamaged();
     void ShowConnected(int labelTextId, std::string const& keyboardPicture, int selectTab);
     void ShowHidden(bool hideKeyboardArea);
     void SetConnectionIcon(std::string const& image);
@@ -82,6 +88,7 @@ private:
     LumoUI::MPicture* m_devicePicture { nullptr };
     std::vector<std::unique_ptr<PageController>> m_pages;
     int m_statusText { 0 };
+    bool m_programFilesDamaged { false };
     int m_labelText { 0 };
 };
 

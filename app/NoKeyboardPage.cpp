@@ -11,12 +11,13 @@ using namespace LumoUI;
 
 NoKeyboardPage::NoKeyboardPage()
     : PageController(kIdPageNoKeyboard, 0)
+    , m_textId(kTextStatusNoKeyboard)
 {
 }
 
 void NoKeyboardPage::BuildContent(MPanel& container)
 {
-    std::wstring text = DialogText(m_messageText);
+    std::wstring text = DialogText(m_textId);
     auto* message = dynamic_cast<MText*>(container.CreateControl(L"MText", kIdMessage, CRect(), text.c_str(), 1, 1));
     if (!message)
         return;
@@ -41,14 +42,14 @@ void NoKeyboardPage::ReloadTexts()
 {
     PageController::ReloadTexts();
     if (m_message)
-        m_message->SetTitle(DialogText(m_messageText));
+        m_message->SetTitle(DialogText(m_textId));
 }
 
-void NoKeyboardPage::SetMessageText(int number)
+void NoKeyboardPage::SetMessageText(int textId)
 {
-    m_messageText = number;
+    m_textId = textId;
     if (m_message)
-        m_message->SetTitle(DialogText(m_messageText));
+        m_message->SetTitle(DialogText(m_textId));
 }
 
 }

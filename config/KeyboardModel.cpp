@@ -120,8 +120,11 @@ bool LoadKeyboardModel(int deviceType, ModelLoadContext const& context, Keyboard
     state.macroStepLimit = FamilyRulesFor(deviceType).macroStepLimit;
 
     auto layout = layoutName.empty() ? std::nullopt : ReadLayoutFile(LayoutFilePath(context.programFolder, layoutName));
-    if (!layout)
+    if (!layout) {
+        // The previous model's keys would address another keyboard's tables.
+        ClearKeyTables(state, context.view);
         return false;
+    }
     ApplyMenu(*layout, state, context.view);
     if (layout->hasFunction)
         state.sleepTime = layout->sleepTime;

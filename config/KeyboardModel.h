@@ -91,8 +91,11 @@ struct ModelLoadContext {
 
 // Loads the model of `deviceType`: switches the database to the model's file,
 // then reads its layout file and rebuilds `state` and the pictures. False when
-// the layout file is missing or malformed; the database has been switched
-// anyway and the previous tables, pictures and tabs stay.
+// the layout file is missing or malformed: the database has been switched
+// anyway, and `state` carries the new model's identity (device type, names,
+// macro step limit, cleared firmware addresses) with empty key tables and
+// cleared pictures, so nothing addresses the new keyboard with the previous
+// model's keys; tabs and light modes stay as they were.
 bool LoadKeyboardModel(int deviceType, ModelLoadContext const& context, KeyboardModelState& state);
 
 }

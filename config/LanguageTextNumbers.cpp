@@ -5,7 +5,8 @@ namespace Tessera {
 // Grouped as the program shows them: window frame, tabs and tray (1-61), profiles
 // (65, 28-30, 290-295), lighting (82-121), settings and updates (150-197),
 // key functions (201-299, 363-368, 701-715), macros (302-370, 540, 541, 621),
-// profile export without a selection (542, 543), damaged program files (560).
+// profile export without a selection (542, 543), damaged program files (560),
+// a keyboard that does not answer (570).
 std::vector<int> const& ProgramTextNumbers()
 {
     static std::vector<int> const numbers {
@@ -16,7 +17,7 @@ std::vector<int> const& ProgramTextNumbers()
         202, 204, 205, 206, 207, 208, 209, 210, 211, 212, 230, 231, 232, 233, 234, 235, 236, 252, 260,
         270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 290, 291, 293, 295, 297, 298, 299, 302, 303,
         304, 305, 306, 307, 308, 309, 310, 311, 312, 317, 318, 319, 321, 322, 325, 326, 327, 329, 330,
-        331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 560, 621, 701, 702, 703, 704, 705,
+        331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 560, 570, 621, 701, 702, 703, 704, 705,
         706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
     };
     return numbers;

@@ -17,6 +17,7 @@ public:
     void ResetDeviceSelector() override { }
     void SetDeviceSelectorState(int, int) override { }
     void SetStatusTitle(int) override { }
+    void UseModel(int) override { }
     void ApplyPageVisibility(int) override { }
     void ShowConnected(int, std::string const&, int) override { }
     void ShowHidden(bool) override { }

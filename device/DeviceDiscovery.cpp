@@ -44,10 +44,11 @@ SupportedDevice ToSupportedDevice(DeviceModel const& mode)
     return row;
 }
 
-DeviceDiscovery::DeviceDiscovery(HidDeviceManager& manager, DeviceScreen& screen, DeviceTaskQueue& tasks)
+DeviceDiscovery::DeviceDiscovery(HidDeviceManager& manager, DeviceScreen& screen, DeviceTaskQueue& tasks, DeviceClock& clock)
     : m_manager(manager)
     , m_screen(screen)
     , m_tasks(tasks)
+    , m_clock(clock)
 {
 }
 
@@ -72,89 +73,181 @@ std::vector<DeviceModel> DeviceDiscovery::ConnectionModes() const
     return m_modes;
 }
 
+void DeviceDiscovery::WaitForQuietDevices()
+{
+    if (!m_sawEvent)
+        return;
+    std::int64_t const start = m_clock.NowMs();
+    for (;;) {
+        std::int64_t const now = m_clock.NowMs();
+        std::int64_t const quiet = now - m_lastEventMs;
+        std::int64_t const waited = now - start;
+        if (quiet >= kDeviceEventSettleMs || waited >= kDeviceEventSettleMaxMs)
+            return;
+        m_clock.SleepMs(static_cast<int>(std::min(kDeviceEventSettleMs - quiet, kDeviceEventSettleMaxMs - waited)));
+    }
+}
+
 void DeviceDiscovery::RefreshDevices()
 {
+    // Events from here on have a pass of their own queued behind this one.
+    m_eventsDuringPass = 0;
+    WaitForQuietDevices();
     m_link.keyboardLinked = false;
     m_manager.Rediscover();
+    ReadLinkFromEntries();
+}
+
+void DeviceDiscovery::ReadLinkFromEntries()
+{
+    // Entries of every type: the pass looks at all attached keyboards.
+    m_manager.SetCurrentDeviceType(0);
     auto const entries = m_manager.CollectEntries();
     m_screen.ResetDeviceSelector();
 
     std::vector<int> foundTypes;
     {
         std::lock_guard lock(m_modesMutex);
-        m_foundDeviceType = 0;
         for (auto& mode : m_modes) {
             if (m_manager.FindEntry(mode.vid, mode.pid, mode.name, mode.mode) < 0)
                 continue;
             mode.present = true;
             foundTypes.push_back(mode.deviceType);
         }
-        if (!foundTypes.empty())
-            m_foundDeviceType = foundTypes.front();
-        else if (!entries.empty())
-            m_foundDeviceType = entries.front().deviceType;
+        m_chosenDeviceType = ChooseDeviceType(foundTypes, entries);
     }
     // The screen is called without the lock, so a window that handles these
     // calls on its own thread cannot wait on a notification holding it.
-    for (int deviceType : foundTypes) {
-        m_link.keyboardLinked = true;
+    for (int deviceType : foundTypes)
         m_screen.SetDeviceSelectorState(deviceType, kSelectorConnected);
-    }
+    // The last state set makes a tile current: the keyboard in use.
+    if (!foundTypes.empty() && foundTypes.back() != m_chosenDeviceType)
+        m_screen.SetDeviceSelectorState(m_chosenDeviceType, kSelectorConnected);
+    m_link.keyboardLinked = !foundTypes.empty();
     m_link.anyDevice = !entries.empty();
 }
 
-int DeviceDiscovery::ChooseDeviceType() const
+int DeviceDiscovery::ChooseDeviceType(std::vector<int> const& foundTypes, std::vector<DeviceEntryInfo> const& entries) const
 {
-    std::lock_guard lock(m_modesMutex);
-    return m_foundDeviceType != 0 ? m_foundDeviceType : kDefaultDeviceType;
+    int const preferred = m_preferredDeviceType;
+    auto const found = [&](int type) { return std::find(foundTypes.begin(), foundTypes.end(), type) != foundTypes.end(); };
+    if (preferred != 0 && found(preferred))
+        return preferred;
+    if (!foundTypes.empty())
+        return foundTypes.front();
+    // Nothing answers as connected: stay with the chosen model when it is
+    // attached at all, else the first attached one.
+    for (auto const& entry : entries) {
+        if (entry.deviceType == preferred && preferred != 0)
+            return preferred;
+    }
+    return entries.empty() ? kDefaultDeviceType : entries.front().deviceType;
+}
+
+void DeviceDiscovery::PreferDeviceType(int deviceType)
+{
+    m_preferredDeviceType = deviceType;
+}
+
+void DeviceDiscovery::SwitchDeviceType(int deviceType)
+{
+    PreferDeviceType(deviceType);
+    ReapplyDeviceState();
+}
+
+bool DeviceDiscovery::AnyEntryAnswered() const
+{
+    auto const entries = m_manager.CollectEntries();
+    return std::any_of(entries.begin(), entries.end(), [](DeviceEntryInfo const& entry) { return entry.answered; });
+}
+
+void DeviceDiscovery::ShowNoKeyboard(bool hideKeyboardArea, bool answered)
+{
+    m_shownDeviceType = 0;
+    m_screen.SetStatusTitle(answered ? kTextNoKeyboard : kTextKeyboardSilent);
+    m_screen.ShowHidden(hideKeyboardArea);
+    m_screen.Redraw();
+}
+
+void DeviceDiscovery::ClosePopupsIfChanged(AppliedLink const& link)
+{
+    // A pass that finds what the screen already shows (a silent keyboard
+    // asked again every few seconds, a storm) leaves the user's dialogs open.
+    if (m_applied && *m_applied == link)
+        return;
+    m_applied = link;
+    m_screen.ClosePopups();
 }
 
 void DeviceDiscovery::ApplyDeviceState()
 {
-    m_screen.ClosePopups();
     if (!m_link.anyDevice) {
+        ClosePopupsIfChanged({});
         m_link.connectionMode = kConnectionNone;
-        m_screen.SetStatusTitle(kTextNoKeyboard);
-        m_screen.ShowHidden(false);
-        m_screen.Redraw();
+        ShowNoKeyboard(false, true);
         return;
     }
 
-    int const deviceType = ChooseDeviceType();
+    int deviceType = 0;
+    {
+        std::lock_guard lock(m_modesMutex);
+        deviceType = m_chosenDeviceType != 0 ? m_chosenDeviceType : kDefaultDeviceType;
+    }
     m_manager.SetCurrentDeviceType(deviceType);
     int const connectionMode = m_manager.GetConnectionMode();
+    ClosePopupsIfChanged({ deviceType, connectionMode, m_link.keyboardLinked });
+    m_screen.UseModel(deviceType);
     m_link.connectionMode = connectionMode;
     m_screen.SetStatusTitle(kTextConnected);
     m_screen.ApplyPageVisibility(deviceType);
+    // The same keyboard found again (a storm of device events, a late
+    // answer) keeps the page the user is on, or brings it back.
+    int const firstTab = m_shownDeviceType == deviceType ? kKeepTab
+        : m_lastConnectedType == deviceType            ? kLastUsedTab
+                                                       : kFirstPageTab;
 
     if (connectionMode == kConnectionCable) {
+        m_shownDeviceType = deviceType;
+        m_lastConnectedType = deviceType;
         m_screen.SetConnectionIcon(kIconCable);
-        m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, kFirstPageTab);
+        m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, firstTab);
         m_screen.Redraw();
-        m_tasks.QueueTask(kTaskCheckFirmware);
-        m_tasks.QueueTask(kTaskCheckReceiverFirmware);
-        m_tasks.QueueTask(kTaskReloadFromKeyboard);
+        QueueFollowUp(kTaskCheckFirmware);
+        QueueFollowUp(kTaskCheckReceiverFirmware);
+        QueueFollowUp(kTaskReloadFromKeyboard);
     } else if (connectionMode == 1 || connectionMode == kConnectionReceiver) {
         m_screen.SetConnectionIcon(kIconReceiver);
         if (m_link.keyboardLinked) {
-            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, deviceType < kDeviceTypesWithTabs ? kFirstPageTab : -1);
+            m_shownDeviceType = deviceType;
+            m_lastConnectedType = deviceType;
+            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, deviceType < kDeviceTypesWithTabs ? firstTab : kKeepTab);
             m_screen.Redraw();
-            m_tasks.QueueTask(kTaskReloadFromKeyboard);
+            QueueFollowUp(kTaskReloadFromKeyboard);
         } else {
-            m_screen.SetStatusTitle(kTextNoKeyboard);
-            m_screen.ShowHidden(true);
-            m_screen.Redraw();
+            ShowNoKeyboard(true, true);
         }
     } else {
-        m_screen.SetStatusTitle(kTextNoKeyboard);
-        m_screen.ShowHidden(false);
-        m_screen.Redraw();
+        ShowNoKeyboard(false, AnyEntryAnswered());
     }
+}
+
+void DeviceDiscovery::QueueFollowUp(int task)
+{
+    // During a storm of device events each pass would otherwise queue its
+    // own reload and checks, each holding the window for its run.
+    if (m_eventsDuringPass == 0)
+        m_tasks.QueueTask(task);
 }
 
 void DeviceDiscovery::RunDiscovery()
 {
     RefreshDevices();
+    ApplyDeviceState();
+}
+
+void DeviceDiscovery::ReapplyDeviceState()
+{
+    ReadLinkFromEntries();
     ApplyDeviceState();
 }
 
@@ -185,8 +278,12 @@ int DeviceDiscovery::OnDeviceChange(DeviceChangeEvent const& event)
             break;
         }
     }
-    if (task != 0)
+    if (task != 0) {
+        m_lastEventMs = m_clock.NowMs();
+        m_sawEvent = true;
+        ++m_eventsDuringPass;
         m_tasks.QueueTask(task);
+    }
     return task;
 }
 

@@ -19,6 +19,7 @@ struct DeviceEntryInfo {
     int releaseNumber { 0 };   // USB bcdDevice, the firmware version
     int deviceType { 0 };
     int mode { 0 };
+    bool answered { false };   // a status report came back when it was opened
     bool online { false };     // the keyboard answered as connected
 };
 

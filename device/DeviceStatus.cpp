@@ -44,6 +44,7 @@ bool DeviceStatus::QueryBattery()
 
 void DeviceStatus::PollStatus()
 {
+    RunPendingDiscovery();
     Listen();
     std::int64_t const now = m_clock.NowMs();
     if (!m_started) {
@@ -60,7 +61,26 @@ void DeviceStatus::Compare(bool linked, int comparedMode)
 {
     bool const linkChanged = linked != m_link.keyboardLinked.exchange(linked);
     if (linkChanged || comparedMode != m_link.connectionMode)
-        m_discovery.RunDiscovery();
+        RequestDiscovery();
+}
+
+void DeviceStatus::RequestDiscovery()
+{
+    std::int64_t const now = m_clock.NowMs();
+    if (m_discoveryRan && now - m_lastDiscoveryMs < kPollDiscoveryGapMs) {
+        m_discoveryPending = true;
+        return;
+    }
+    m_discoveryPending = false;
+    m_discoveryRan = true;
+    m_lastDiscoveryMs = now;
+    m_discovery.RunDiscovery();
+}
+
+void DeviceStatus::RunPendingDiscovery()
+{
+    if (m_discoveryPending && m_clock.NowMs() - m_lastDiscoveryMs >= kPollDiscoveryGapMs)
+        RequestDiscovery();
 }
 
 void DeviceStatus::Listen()
@@ -77,6 +97,18 @@ void DeviceStatus::Listen()
         return;
     }
     m_battery.SetBatteryInfo(status->ShownBatteryLevel(), 0);
+    if (!m_link.keyboardLinked || current == kConnectionNone) {
+        // A late answer to the discovery probe, or a keyboard that woke up:
+        // the interface it came from already knows it is linked. Reports
+        // that change nothing on the screen are not applied again and again.
+        std::int64_t const now = m_clock.NowMs();
+        if (!m_reapplied || now - m_lastReapplyMs >= kPollDiscoveryGapMs) {
+            m_reapplied = true;
+            m_lastReapplyMs = now;
+            m_discovery.ReapplyDeviceState();
+        }
+        return;
+    }
     Compare(m_link.keyboardLinked, ModeOfLink(status->linkState, current));
 }
 
@@ -85,7 +117,7 @@ void DeviceStatus::Ask()
     HidData data = BuildStatusRequest();
     if (!m_transport.SendCommand(data, true)) {
         // The keyboard stopped answering: find out what is still there.
-        m_discovery.RunDiscovery();
+        RequestDiscovery();
         return;
     }
     auto const status = ParseStatusReport(data);

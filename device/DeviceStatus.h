@@ -12,11 +12,17 @@ namespace Tessera {
 
 // How often the poll asks the keyboard for its status.
 inline constexpr int kStatusQueryPeriodMs = 5000;
+// The shortest time between two discovery passes the poll starts: a
+// keyboard whose reports keep contradicting the window cannot keep the
+// worker reopening interfaces.
+inline constexpr int kPollDiscoveryGapMs = 2000;
 
 // Keeps battery level and link state current for Type3xx keyboards: listens
 // for the reports the keyboard sends on its own and asks it every 5 s. A
 // change of link, or a keyboard that stops answering, starts a discovery
-// pass. Runs on the worker thread only; all references must outlive it.
+// pass, at most one per kPollDiscoveryGapMs; a keyboard that is not linked
+// in the window and now reports a link is taken up without reopening
+// anything. Runs on the worker thread only; all references must outlive it.
 class DeviceStatus {
 public:
     DeviceStatus(HidTransport& transport, DeviceClock& clock, DeviceLinkState& link, BatteryDisplay& battery,
@@ -35,6 +41,9 @@ private:
     // Compares a reported link with the window's and reruns discovery when
     // they differ.
     void Compare(bool linked, int comparedMode);
+    // A discovery pass now, or once the gap since the last one has passed.
+    void RequestDiscovery();
+    void RunPendingDiscovery();
 
     HidTransport& m_transport;
     DeviceClock& m_clock;
@@ -43,6 +52,11 @@ private:
     DiscoveryTrigger& m_discovery;
     bool m_started { false };
     std::int64_t m_lastQueryMs { 0 };
+    bool m_discoveryPending { false };
+    bool m_discoveryRan { false };
+    std::int64_t m_lastDiscoveryMs { 0 };
+    bool m_reapplied { false };
+    std::int64_t m_lastReapplyMs { 0 };
 };
 
 }

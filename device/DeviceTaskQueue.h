@@ -38,6 +38,10 @@ class DiscoveryTrigger {
 public:
     virtual ~DiscoveryTrigger() = default;
     virtual void RunDiscovery() = 0;
+    // A status report changed what the open interfaces say (a late answer to
+    // the discovery probe, a keyboard waking behind its receiver): apply it.
+    // The default runs a whole pass.
+    virtual void ReapplyDeviceState() { RunDiscovery(); }
 };
 
 }

@@ -297,8 +297,11 @@ bool HidDeviceManager::PollInput(HidReport& report)
             continue;
         if (m_backend->ReadTimeout(entry->handle, report.data(), report.size(), kStatusTimeoutMs) <= 0)
             continue;
-        if (std::memcmp(report.data(), kStatusSignature, sizeof kStatusSignature) == 0)
+        if (std::memcmp(report.data(), kStatusSignature, sizeof kStatusSignature) == 0) {
+            // Also a late answer to the probe: the interface does answer.
+            entry->info.answered = true;
             entry->info.online = report[kLinkStateByte] != 0;
+        }
         return true;
     }
     return false;

@@ -4,10 +4,12 @@
 #include "device/DeviceEntry.h"
 #include "device/HidBackend.h"
 #include "device/HidTransport.h"
+#include "device/StatusReport.h"
 #include "device/SupportedDevice.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,15 @@ public:
 private:
     void CloseAllLocked();
     void ScanLocked();
-    bool ProbeOnline(hid_device* handle);
+    struct ProbeResult {
+        bool answered { false }; // a status report came back
+        bool online { false };   // and it said the keyboard is linked
+    };
+    // Asks an interface for its link state and waits for the status report,
+    // skipping other reports; a silent interface is asked once more.
+    ProbeResult ProbeLink(hid_device* handle);
+    // The first status report read within `windowMs`; none on a time-out.
+    std::optional<StatusReport> ReadStatusReply(hid_device* handle, int windowMs);
     SupportedDevice const* MatchSupported(HidInterfaceInfo const& info) const;
     SupportedDevice const* FirstRowFor(int vid, int pid) const;
     DeviceEntry const* FirstEntry(int mode, bool needOnline) const;

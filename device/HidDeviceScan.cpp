@@ -10,7 +10,11 @@ namespace Tessera {
 namespace {
 
 constexpr int kProbePauseMs = 10;
-constexpr int kProbeTimeoutMs = 10;
+// A keyboard behind a wireless receiver can take a few hundred milliseconds
+// to answer; the probe waits this long for the reply to its own question and
+// asks once more before it counts the interface as silent.
+constexpr int kProbeReplyWindowMs = 500;
+constexpr int kProbeAttempts = 2;
 // The keyboard's interface 3 is held open but never carries commands.
 constexpr std::string_view kAuxInterfaceMarker = "&MI_03";
 
@@ -70,18 +74,34 @@ SupportedDevice const* HidDeviceManager::FirstRowFor(int vid, int pid) const
     return nullptr;
 }
 
-bool HidDeviceManager::ProbeOnline(hid_device* handle)
+HidDeviceManager::ProbeResult HidDeviceManager::ProbeLink(hid_device* handle)
 {
-    HidReport report {};
-    HidData const request = BuildStatusRequest();
-    std::copy(request.begin(), request.end(), report.begin() + 1);
-    if (m_backend->Write(handle, report.data(), report.size()) <= 1)
-        return false;
-    m_clock.SleepMs(kProbePauseMs);
-    HidReport reply {};
-    if (m_backend->ReadTimeout(handle, reply.data(), reply.size(), kProbeTimeoutMs) <= 0)
-        return false;
-    return reply[kStatusLinkStateByte] != 0;
+    HidReport request {};
+    HidData const status = BuildStatusRequest();
+    std::copy(status.begin(), status.end(), request.begin() + 1);
+    for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
+        if (m_backend->Write(handle, request.data(), request.size()) <= 1)
+            continue;
+        m_clock.SleepMs(kProbePauseMs);
+        if (auto const reply = ReadStatusReply(handle, kProbeReplyWindowMs))
+            return { true, reply->linkState != kLinkNone };
+    }
+    return {};
+}
+
+std::optional<StatusReport> HidDeviceManager::ReadStatusReply(hid_device* handle, int windowMs)
+{
+    std::int64_t const deadline = m_clock.NowMs() + windowMs;
+    for (std::int64_t left = windowMs; left > 0; left = deadline - m_clock.NowMs()) {
+        HidReport reply {};
+        int const read = m_backend->ReadTimeout(handle, reply.data(), reply.size(), static_cast<int>(left));
+        if (read < 0)
+            return std::nullopt;
+        // Key and other reports of the same interface are not the answer.
+        if (auto const report = ParseStatusReport(std::span(reply.data(), static_cast<std::size_t>(read))))
+            return report;
+    }
+    return std::nullopt;
 }
 
 void HidDeviceManager::ScanLocked()
@@ -120,7 +140,9 @@ void HidDeviceManager::ScanLocked()
             e.deviceType = row->deviceType;
             e.mode = row->mode;
         }
-        e.online = ProbeOnline(handle);
+        auto const probe = ProbeLink(handle);
+        e.answered = probe.answered;
+        e.online = probe.online;
         m_entries.push_back(std::move(entry));
     }
 }

@@ -2,11 +2,16 @@
 
 #include "app/worker/TaskCodes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Tessera {
 
 bool IsAlwaysRunTask(int code)
 {
-    return (code >= kTaskFirstConnection && code <= kTaskDeviceRemoved)
+    // Task 4 switches the link to the chosen model even while that model's
+    // keyboard does not answer, so the window follows the choice.
+    return (code >= kTaskFirstConnection && code <= kTaskDeviceTypeChanged)
         || (code >= kTaskCheckSoftware && code <= kTaskUpdateReceiverFirmware);
 }
 
@@ -20,9 +25,42 @@ void TaskQueue::QueueTask(int code)
     QueueTask(WorkerTask { code });
 }
 
+namespace {
+
+// Tasks whose second copy, queued behind one that has not started, would
+// only repeat it: a discovery pass (first connection, arrival and removal
+// all look at every interface), the reload after a connection and the two
+// firmware checks. 0 for a task that always runs once per request.
+int CoalesceGroup(int code)
+{
+    switch (code) {
+    case kTaskFirstConnection:
+    case kTaskDeviceArrived:
+    case kTaskDeviceRemoved:
+        return kTaskFirstConnection;
+    case kTaskReloadFromKeyboard:
+    case kTaskCheckFirmware:
+    case kTaskCheckReceiverFirmware:
+        return code;
+    default:
+        return 0;
+    }
+}
+
+}
+
 void TaskQueue::QueueTask(WorkerTask const& task)
 {
     std::lock_guard lock(m_mutex);
+    // The front task may be running already, so only a copy behind it
+    // stands for the new request: a storm of device events yields at most
+    // the pass that runs and one more.
+    if (int const group = CoalesceGroup(task.code); group != 0 && m_tasks.size() > 1) {
+        bool const waiting = std::any_of(std::next(m_tasks.begin()), m_tasks.end(),
+                                         [group](WorkerTask const& queued) { return CoalesceGroup(queued.code) == group; });
+        if (waiting)
+            return;
+    }
     m_tasks.push_back(task);
 }
 

@@ -24,7 +24,9 @@ struct WorkerTask {
 // thread's handlers, device events), read and removed at the front by the
 // worker. One lock guards the list; it is held only while the list itself is
 // read or changed, never while a task runs, so the window thread never
-// waits for the keyboard.
+// waits for the keyboard. A discovery, reload or firmware-check request
+// while the same task waits behind the front one is already served by it
+// and is not queued again.
 class TaskQueue final : public DeviceTaskQueue {
 public:
     void QueueTask(int code) override;

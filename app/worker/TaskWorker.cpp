@@ -32,10 +32,10 @@ void TaskWorker::RunTask(WorkerTask const& task)
     auto& window = m_services.window;
     if (IsAlwaysRunTask(task.code))
         m_services.external.RunTask(task.code);
-    if (m_services.link.anyDevice && m_services.link.keyboardLinked) {
+    // Only keyboard tasks hold the window: a discovery pass leaves it usable.
+    if (m_services.link.anyDevice && m_services.link.keyboardLinked && IsKeyboardTask(task.code)) {
         window.EnableMainWindow(false);
-        if (IsKeyboardTask(task.code))
-            m_runner.Run(task);
+        m_runner.Run(task);
         window.CloseWaitDialog();
         m_services.clock.SleepMs(kAfterTaskPauseMs);
         window.EnableMainWindow(true);

@@ -198,3 +198,16 @@ TEST_F(DeviceState, PicturesOfBothStatesShowTheStateInBothLanguages)
     // The tab texts are the language's own.
     EXPECT_GT(Differing(connectedShots[kLanguageEnglish], connectedShots[kLanguageChineseSimplified], tabBar), 0);
 }
+
+TEST_F(DeviceState, ChoosingAModelWithoutAnyKeyboardKeepsTheLoadedModel)
+{
+    KeyboardDlg& window = Open();
+    ASSERT_EQ(window.ModelTables()->deviceType, 301);
+    window.OnMessage(kIdDeviceSelector, NOTIFY_LBUTTONDOWN, 1, 0);
+    EXPECT_EQ(window.DeviceType(), 202);
+    // The worker's task 4: nothing is attached, so nothing switches.
+    FromWorker([](KeyboardDlg& w) { w.RunTask(kTaskDeviceTypeChanged); });
+    EXPECT_EQ(window.DeviceType(), 301);
+    EXPECT_EQ(window.ModelTables()->deviceType, 301);
+    EXPECT_EQ(TitleOf(kIdStatusTitle), Text(61));
+}

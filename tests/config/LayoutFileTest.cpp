@@ -188,14 +188,27 @@ TEST_F(ModelLoadTest, RowColOutsideTheMatrixPlacesNoCellButKeepsTheKey)
     EXPECT_EQ(m_view.items[9].second.caption, L"B");
 }
 
-TEST_F(ModelLoadTest, MissingLayoutStillSwitchesTheDatabaseAndKeepsTheOldTables)
+TEST_F(ModelLoadTest, MissingLayoutSwitchesDatabaseAndIdentityButKeepsNoOldKeys)
 {
     ASSERT_TRUE(Load(301));
+    ASSERT_EQ(m_state.macroStepLimit, 60);
+    m_view.cleared.clear();
     EXPECT_FALSE(Load(202));
     EXPECT_EQ(m_database.switches, (std::vector<std::wstring> { L"KB301", L"KB202" }));
-    EXPECT_EQ(m_state.keyIndex.at(4), 9);
-    EXPECT_EQ(m_state.pageFlags, 0x45);
+    // Everything that names the model belongs to the new one.
+    EXPECT_EQ(m_state.deviceType, 202);
+    EXPECT_EQ(m_state.modelName, L"KB202");
+    EXPECT_EQ(m_state.layoutName, L"missing");
     EXPECT_EQ(m_state.macroStepLimit, 80);
+    EXPECT_EQ(m_state.firmwareUrl, L"");
+    EXPECT_EQ(m_state.receiverUrl, L"");
+    // The old model's keys would address the new keyboard's tables wrongly.
+    EXPECT_TRUE(m_state.keyIndex.empty());
+    EXPECT_TRUE(m_state.lightIndex.empty());
+    EXPECT_TRUE(m_state.fnDisabled.empty());
+    EXPECT_EQ(m_state.matrix[2][13], KeyboardModelState::kNoKey);
+    EXPECT_EQ(m_view.cleared, (std::vector<int> { kPageKeys, kPageLighting, kPageSettingsPicture }));
+    EXPECT_EQ(m_state.pageFlags, 0x45);
 }
 
 TEST_F(ModelLoadTest, UnknownDeviceTypeOpensTheEmptyModelNameAndFindsNoLayout)

@@ -36,7 +36,7 @@ std::vector<DeviceModel> ShippedModes()
 class Discovery : public TransportFixture {
 protected:
     Discovery()
-        : discovery(*manager, screen, tasks)
+        : discovery(*manager, screen, tasks, clock)
     {
     }
 
@@ -108,22 +108,81 @@ TEST_F(Discovery, ProbeAsksEachEntryForItsLinkState)
     discovery.RegisterConnectionModes(ShippedModes());
     int const cable = AddCable();
     int const receiver = AddReceiver(false);
-    fake->At(cable).writeResults = { -1 };
+    fake->At(cable).writeResults = { -1, -1 };
     discovery.RefreshDevices();
 
     auto const transfers = fake->Transfers();
-    // Cable: a failed request, no read. Receiver: request, 10 ms, 10 ms read.
-    ASSERT_EQ(transfers.size(), 3u);
+    // Cable: two failed requests, no read. Receiver: request, 10 ms, then a
+    // read that may wait the whole reply window.
+    ASSERT_EQ(transfers.size(), 4u);
     EXPECT_EQ(transfers[0].device, cable);
     EXPECT_EQ(transfers[0].bytes, Hex("00 AA 55 CC 33 0E", 65));
-    EXPECT_EQ(transfers[1].device, receiver);
-    EXPECT_EQ(transfers[2].kind, Transfer::Read);
-    EXPECT_EQ(transfers[2].timeoutMs, 10);
-    EXPECT_EQ(transfers[2].atMs - transfers[1].atMs, 10);
+    EXPECT_EQ(transfers[1].device, cable);
+    EXPECT_EQ(transfers[1].kind, Transfer::Write);
+    EXPECT_EQ(transfers[2].device, receiver);
+    EXPECT_EQ(transfers[3].kind, Transfer::Read);
+    EXPECT_EQ(transfers[3].timeoutMs, 500);
+    EXPECT_EQ(transfers[3].atMs - transfers[2].atMs, 10);
     auto const entries = manager->CollectEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_FALSE(entries[0].online);
+    EXPECT_FALSE(entries[0].answered);
     EXPECT_FALSE(entries[1].online);
+    EXPECT_TRUE(entries[1].answered);
+}
+
+TEST_F(Discovery, ProbeSkipsOtherReportsUntilTheStatusReplyComes)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    int const cable = AddCable();
+    fake->At(cable).statusReply.clear();
+    // Key and media reports come first.
+    fake->At(cable).replies = { Hex("01 00 04 00", 64), Hex("03 E9 00", 64), StatusReply(70, 3) };
+    discovery.RunDiscovery();
+    EXPECT_EQ(discovery.LinkState().connectionMode, 0);
+    EXPECT_TRUE(discovery.LinkState().keyboardLinked);
+    EXPECT_EQ(fake->TransfersOf(Transfer::Write).size(), 1u);
+}
+
+TEST_F(Discovery, SilentKeyboardIsAskedTwiceAndShownAsAttachedButSilent)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    int const cable = AddCable();
+    fake->At(cable).statusReply.clear();
+    discovery.RunDiscovery();
+
+    // Two questions, each followed by 500 ms of listening.
+    auto const writes = fake->TransfersOf(Transfer::Write);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].atMs - writes[0].atMs, 510);
+    EXPECT_TRUE(discovery.LinkState().anyDevice);
+    EXPECT_EQ(discovery.LinkState().connectionMode, -1);
+    auto const calls = screen.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3], "SetStatusTitle 570");
+    EXPECT_EQ(calls[calls.size() - 2], "ShowHidden");
+    EXPECT_TRUE(tasks.Tasks().empty());
+}
+
+TEST_F(Discovery, LateReplyIsTakenUpWithoutReopeningAnything)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    int const cable = AddCable();
+    fake->At(cable).statusReply.clear();
+    discovery.RunDiscovery();
+    ASSERT_EQ(discovery.LinkState().connectionMode, -1);
+
+    // The answer to the probe arrives after it gave up.
+    fake->At(cable).replies = { StatusReply(90, 3) };
+    HidReport report {};
+    ASSERT_TRUE(manager->PollInput(report));
+    screen.Clear();
+    discovery.ReapplyDeviceState();
+    EXPECT_EQ(fake->At(cable).opens, 1);
+    EXPECT_EQ(discovery.LinkState().connectionMode, 0);
+    EXPECT_TRUE(discovery.LinkState().keyboardLinked);
+    auto const calls = screen.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowConnected 51 icon\\icon_keyboard.png 1"), calls.end());
 }
 
 TEST_F(Discovery, CableIsPreferredOverReceiver)
@@ -144,6 +203,7 @@ TEST_F(Discovery, CableIsPreferredOverReceiver)
                                   "SetDeviceSelectorState 301 1",
                                   "SetDeviceSelectorState 301 1",
                                   "ClosePopups",
+                                  "UseModel 301",
                                   "SetStatusTitle 60",
                                   "ApplyPageVisibility 301",
                                   "SetConnectionIcon icon\\mode_usb.png",
@@ -168,6 +228,7 @@ TEST_F(Discovery, ReceiverAloneWithKeyboardOffShowsTheHiddenState)
     EXPECT_EQ(screen.Calls(), (std::vector<std::string> {
                                   "ResetDeviceSelector",
                                   "ClosePopups",
+                                  "UseModel 301",
                                   "SetStatusTitle 60",
                                   "ApplyPageVisibility 301",
                                   "SetStatusTitle 61",
@@ -269,4 +330,136 @@ TEST_F(Discovery, DeviceChangesQueueArrivalAndRemovalOfConfiguredInterfaces)
     EXPECT_FALSE(discovery.ConnectionModes()[0].present);
     EXPECT_EQ(discovery.OnDeviceChange(removal), 0);
     EXPECT_EQ(tasks.Tasks(), std::vector<int> { 3 });
+}
+
+// Two models attached at once: the first of the description file, or the
+// one the user chose, is the keyboard in use.
+class TwoModels : public Discovery {
+protected:
+    static constexpr std::uint16_t kOtherPid = 0x6001;
+
+    TwoModels()
+    {
+        auto modes = ShippedModes();
+        modes.push_back(Mode(L"", 0, kOtherPid, L"VID_320F&PID_6001&MI_02", 202));
+        discovery.RegisterConnectionModes(modes);
+        first = AddCable();
+        second = fake->Add(KeyboardInterface(kVid, kOtherPid, 2, "/dev/hidraw6"));
+        fake->At(second).statusReply = StatusReply(50, 3);
+    }
+
+    std::string LastSelectorCall()
+    {
+        std::string last;
+        for (auto const& call : screen.Calls())
+            if (call.rfind("SetDeviceSelectorState", 0) == 0)
+                last = call;
+        return last;
+    }
+
+    // The interface a command goes to now.
+    int CommandTarget()
+    {
+        fake->ClearTransfers();
+        HidData data {};
+        EXPECT_TRUE(manager->SendCommand(data, false));
+        auto const writes = fake->TransfersOf(Transfer::Write);
+        return writes.empty() ? -1 : writes.front().device;
+    }
+
+    int first { 0 };
+    int second { 0 };
+};
+
+TEST_F(TwoModels, FirstModelOfTheFileIsUsedAndHighlighted)
+{
+    discovery.RunDiscovery();
+    EXPECT_EQ(manager->CurrentDeviceType(), 301);
+    EXPECT_EQ(LastSelectorCall(), "SetDeviceSelectorState 301 1");
+    auto const calls = screen.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UseModel 301"), calls.end());
+    EXPECT_EQ(CommandTarget(), first);
+}
+
+TEST_F(TwoModels, ChoosingTheOtherModelSwitchesTheLinkWithoutTraffic)
+{
+    discovery.RunDiscovery();
+    ASSERT_EQ(CommandTarget(), first);
+    screen.Clear();
+    tasks.Clear();
+    fake->ClearTransfers();
+
+    discovery.SwitchDeviceType(202);
+    EXPECT_TRUE(fake->Transfers().empty());
+    EXPECT_EQ(fake->At(second).opens, 1);
+    EXPECT_EQ(manager->CurrentDeviceType(), 202);
+    EXPECT_EQ(LastSelectorCall(), "SetDeviceSelectorState 202 1");
+    auto const calls = screen.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UseModel 202"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ApplyPageVisibility 202"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowConnected 51 icon\\icon_keyboard.png 1"), calls.end());
+    EXPECT_EQ(tasks.Tasks(), (std::vector<int> { 15, 16, 5 }));
+    EXPECT_EQ(CommandTarget(), second);
+
+    // The choice holds for the next pass, until that keyboard is unplugged.
+    discovery.RunDiscovery();
+    EXPECT_EQ(manager->CurrentDeviceType(), 202);
+    fake->At(second).present = false;
+    discovery.RunDiscovery();
+    EXPECT_EQ(manager->CurrentDeviceType(), 301);
+    EXPECT_EQ(LastSelectorCall(), "SetDeviceSelectorState 301 1");
+    EXPECT_EQ(CommandTarget(), first);
+}
+
+TEST_F(TwoModels, ChoosingAModelThatIsNotAttachedKeepsTheKeyboardInUse)
+{
+    fake->At(second).present = false;
+    discovery.RunDiscovery();
+    discovery.SwitchDeviceType(202);
+    EXPECT_EQ(manager->CurrentDeviceType(), 301);
+    EXPECT_EQ(LastSelectorCall(), "SetDeviceSelectorState 301 1");
+}
+
+TEST_F(Discovery, SameKeyboardFoundAgainKeepsOrBringsBackTheUsersPage)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    int const cable = AddCable();
+    auto shownWith = [&](std::string const& tab) {
+        auto const calls = screen.Calls();
+        screen.Clear();
+        return std::find(calls.begin(), calls.end(), "ShowConnected 51 icon\\icon_keyboard.png " + tab) != calls.end();
+    };
+    discovery.RunDiscovery();
+    EXPECT_TRUE(shownWith("1"));
+    discovery.RunDiscovery();
+    auto const again = screen.Calls();
+    // Nothing changed: the user's dialogs stay open.
+    EXPECT_EQ(std::find(again.begin(), again.end(), "ClosePopups"), again.end());
+    EXPECT_TRUE(shownWith("-1"));
+    fake->At(cable).present = false;
+    discovery.RunDiscovery();
+    EXPECT_FALSE(discovery.LinkState().anyDevice);
+    screen.Clear();
+    fake->At(cable).present = true;
+    discovery.RunDiscovery();
+    EXPECT_TRUE(shownWith("-2"));
+}
+
+TEST_F(Discovery, PassRightAfterADeviceEventWaitsForTheEventsToSettle)
+{
+    discovery.RegisterConnectionModes(ShippedModes());
+    AddCable();
+    DeviceChangeEvent const arrival { DeviceChangeKind::Arrival, "HID#VID_320F&PID_5055&MI_02#/dev/hidraw2", "/dev/hidraw2" };
+    ASSERT_EQ(discovery.OnDeviceChange(arrival), 2);
+    auto const eventAt = clock.NowMs();
+    discovery.RunDiscovery();
+    auto const opens = fake->Transfers();
+    ASSERT_FALSE(opens.empty());
+    EXPECT_GE(opens.front().atMs - eventAt, kDeviceEventSettleMs);
+    // Without a recent event the pass starts at once.
+    clock.Advance(10000);
+    fake->ClearTransfers();
+    auto const start = clock.NowMs();
+    discovery.RunDiscovery();
+    EXPECT_EQ(fake->Transfers().front().atMs, start);
 }

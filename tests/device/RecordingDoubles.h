@@ -20,6 +20,7 @@ public:
         Add("SetDeviceSelectorState " + std::to_string(deviceType) + " " + std::to_string(state));
     }
     void SetStatusTitle(int textId) override { Add("SetStatusTitle " + std::to_string(textId)); }
+    void UseModel(int deviceType) override { Add("UseModel " + std::to_string(deviceType)); }
     void ApplyPageVisibility(int deviceType) override { Add("ApplyPageVisibility " + std::to_string(deviceType)); }
     void ShowConnected(int labelTextId, std::string const& picture, int selectTab) override
     {

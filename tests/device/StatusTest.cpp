@@ -109,6 +109,58 @@ TEST_F(StatusPoll, ReportedLinkDecidesWhetherDiscoveryRuns)
     }
 }
 
+TEST_F(StatusPoll, ContradictingReportsStartAtMostOnePassPerGap)
+{
+    // The double leaves the window's link as it is, so every receiver report
+    // keeps contradicting the cable the window shows.
+    for (int pass = 0; pass < 10; ++pass) {
+        transport.polls = { StatusReply(60, 1) };
+        status.PollStatus();
+        clock.Advance(200);
+    }
+    EXPECT_EQ(discovery.passes, 1);
+    clock.Advance(kPollDiscoveryGapMs);
+    status.PollStatus();
+    EXPECT_EQ(discovery.passes, 2);
+    // Nothing new reported: the pending pass ran, none follows (the
+    // 5-second question is not due yet).
+    clock.Advance(500);
+    status.PollStatus();
+    EXPECT_EQ(discovery.passes, 2);
+}
+
+TEST_F(StatusPoll, LinkReportedWhileNotLinkedIsAppliedWithoutANewPass)
+{
+    struct Reapplying final : DiscoveryTrigger {
+        void RunDiscovery() override { ++passes; }
+        void ReapplyDeviceState() override { ++reapplies; }
+        int passes { 0 };
+        int reapplies { 0 };
+    } passes;
+    DeviceStatus silent(transport, clock, link, battery, passes);
+    link.keyboardLinked = false;
+    link.connectionMode = -1;
+    // The answer to the discovery probe, late.
+    transport.polls = { StatusReply(80, 3) };
+    silent.PollStatus();
+    EXPECT_EQ(passes.reapplies, 1);
+    EXPECT_EQ(passes.passes, 0);
+    EXPECT_EQ(battery.levels, std::vector<int> { 80000 });
+    // The double leaves the window unlinked: a stream of such reports is
+    // applied at most once per gap.
+    for (int report = 0; report < 5; ++report) {
+        transport.polls = { StatusReply(80, 3) };
+        clock.Advance(100);
+        silent.PollStatus();
+    }
+    EXPECT_EQ(passes.reapplies, 1);
+    clock.Advance(kPollDiscoveryGapMs);
+    transport.polls = { StatusReply(80, 3) };
+    silent.PollStatus();
+    EXPECT_EQ(passes.reapplies, 2);
+    EXPECT_EQ(passes.passes, 0);
+}
+
 TEST_F(StatusPoll, AnswerToTheQuestionUpdatesLinkAndBattery)
 {
     struct Case {

@@ -36,11 +36,13 @@ struct CountedDiscovery final : DiscoveryTrigger {
     }
     void RunDiscovery() override
     {
-        ++passes;
+        if (passes++ == 0)
+            firstStart = std::chrono::steady_clock::now();
         discovery.RunDiscovery();
     }
     DeviceDiscovery& discovery;
     int passes { 0 };
+    std::chrono::steady_clock::time_point firstStart;
 };
 
 }
@@ -57,7 +59,7 @@ protected:
     }
 
     // Idle passes of the worker until a discovery pass ran or `limitMs` passed;
-    // the time it took.
+    // the time until the first pass began (or the limit).
     std::chrono::milliseconds PollUntilDiscovery(DeviceStatus& status, CountedDiscovery& passes, int limitMs)
     {
         auto const start = std::chrono::steady_clock::now();
@@ -66,7 +68,9 @@ protected:
             status.PollStatus();
             std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerIdleMs));
         }
-        return elapsed();
+        if (passes.passes == 0)
+            return elapsed();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(passes.firstStart - start);
     }
 
     RecordingScreen screen;
@@ -208,4 +212,57 @@ TEST_F(DeviceEmulator, DiagnosticFollowsPlugAndUnplug)
     std::ostringstream receiverOnly;
     PrintDiscoveredDevices(receiverOnly, connections, *manager);
     EXPECT_NE(receiverOnly.str().find("connection mode: 2 (receiver)"), std::string::npos) << receiverOnly.str();
+}
+
+// A keyboard that answers late, as one behind a slow wireless link does: the
+// first pass finds it, and the status poll then leaves the link alone.
+class SlowKeyboard : public DeviceEmulator, public ::testing::WithParamInterface<int> { };
+
+TEST_P(SlowKeyboard, IsFoundWithinFiveSecondsAndNoFurtherPassFollows)
+{
+    Start({ "--model", "301", "--cable" });
+    ASSERT_TRUE(emulator->Control({ "fault", "delay-replies", std::to_string(GetParam()) }));
+    CountedDiscovery passes(*discovery);
+    DeviceStatus status(*manager, SystemDeviceClock(), discovery->LinkState(), battery, passes);
+    auto const& link = discovery->LinkState();
+    auto const start = std::chrono::steady_clock::now();
+    auto since = [](auto from) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+    };
+
+    passes.RunDiscovery(); // the first-connection task
+    while (!(link.keyboardLinked && link.connectionMode == 0) && since(start) < 5000) {
+        status.PollStatus();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerIdleMs));
+    }
+    EXPECT_LT(since(start), 5000);
+    EXPECT_EQ(link.connectionMode, 0);
+    int const passesToConnect = passes.passes;
+    EXPECT_EQ(passesToConnect, 1);
+
+    // Idle for longer than one status period: the late answers of the
+    // 5-second question start no pass.
+    auto const connected = std::chrono::steady_clock::now();
+    while (since(connected) < kStatusQueryPeriodMs + 1000) {
+        status.PollStatus();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerIdleMs));
+    }
+    EXPECT_EQ(passes.passes, passesToConnect);
+    EXPECT_TRUE(link.keyboardLinked);
+    EXPECT_EQ(link.connectionMode, 0);
+    EXPECT_FALSE(battery.levels.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayedReplies, SlowKeyboard, ::testing::Values(30, 100, 300));
+
+TEST_F(DeviceEmulator, KeyboardThatNeverAnswersIsReportedAsSilent)
+{
+    Start({ "--model", "301", "--cable" });
+    ASSERT_TRUE(emulator->Control({ "fault", "drop-replies", "all" }));
+    discovery->RunDiscovery();
+    EXPECT_TRUE(discovery->LinkState().anyDevice);
+    EXPECT_EQ(discovery->LinkState().connectionMode, -1);
+    auto const calls = screen.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStatusTitle 570"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetStatusTitle 61"), calls.end());
 }

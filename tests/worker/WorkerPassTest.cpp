@@ -106,10 +106,12 @@ TEST_F(WorkerPass, EmptyQueueWithoutADeviceDoesNothing)
 TEST_F(WorkerPass, DeviceAndUpdateTasksRunWithoutAKeyboard)
 {
     Link(false, false);
-    for (int code : { 1, 2, 3, 14, 15, 16, 17, 18, 19 })
+    // One at a time: a second discovery queued behind a waiting one is dropped.
+    for (int code : { 1, 2, 3, 14, 15, 16, 17, 18, 19 }) {
         queue.QueueTask(code);
-    while (!queue.Empty())
-        worker.Run();
+        while (!queue.Empty())
+            worker.Run();
+    }
     EXPECT_EQ(external.Codes(), (std::vector<int> { 1, 2, 3, 14, 15, 16, 17, 18, 19 }));
     EXPECT_EQ(window.waitDialogsClosed, 0);
 }
@@ -193,7 +195,7 @@ TEST(WorkerThread, RunsTasksQueuedFromAnotherThreadUntilStopped)
     constexpr int kTasks = 20;
     std::thread windowThread([&] {
         for (int i = 0; i < kTasks; ++i) {
-            queue.QueueTask(i % 2 ? int { kTaskDeviceTypeChanged } : int { kTaskFirstConnection });
+            queue.QueueTask(i % 2 ? int { kTaskDeviceTypeChanged } : int { kTaskCheckSoftware });
             window.lightFlags = i; // the window thread keeps changing its state
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -207,8 +209,11 @@ TEST(WorkerThread, RunsTasksQueuedFromAnotherThreadUntilStopped)
     EXPECT_TRUE(queue.Empty());
     EXPECT_FALSE(worker.IsRunning());
     EXPECT_TRUE(worker.WaitDone(0));
-    EXPECT_EQ(external.Codes().size(), static_cast<std::size_t>(kTasks / 2));
-    EXPECT_EQ(window.waitDialogsClosed, kTasks);
+    // Every one runs its own part; only the keyboard tasks (4) hold the
+    // window and close its wait dialog.
+    EXPECT_EQ(external.Codes().size(), static_cast<std::size_t>(kTasks));
+    EXPECT_EQ(window.waitDialogsClosed, kTasks / 2);
+    EXPECT_EQ(window.disables, kTasks / 2);
 }
 
 namespace {
@@ -242,4 +247,45 @@ TEST(ThreadBasic, StopEndsTheLoopDuringItsPause)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(thread.passes, passes);
     EXPECT_TRUE(thread.WaitDone(0));
+}
+
+TEST(TaskQueueCoalescing, RepeatedRequestsBehindTheFrontAreServedByTheWaitingOne)
+{
+    struct Case {
+        char const* name;
+        std::vector<int> queued;
+        std::vector<int> expected;
+    };
+    std::vector<Case> const cases = {
+        { "a storm of device events", { 2, 3, 2, 3, 2, 3, 2 }, { 2, 3 } },
+        { "first connection covers an arrival", { 14, 1, 2 }, { 14, 1 } },
+        { "each pass asks for reload and checks once", { 2, 15, 16, 5, 15, 16, 5 }, { 2, 15, 16, 5 } },
+        { "the front one may be running: one more waits", { 5, 5, 5 }, { 5, 5 } },
+        { "keyboard tasks always queue", { 9, 9, 9, 6, 6 }, { 9, 9, 9, 6, 6 } },
+        { "a request after the waiting one left queues again", { 2 }, { 2 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskQueue queue;
+        for (int code : c.queued)
+            queue.QueueTask(code);
+        std::vector<int> codes;
+        while (auto const task = queue.Front()) {
+            codes.push_back(task->code);
+            queue.PopFront();
+        }
+        EXPECT_EQ(codes, c.expected);
+    }
+}
+
+TEST_F(WorkerPass, DiscoveryWhileLinkedLeavesTheWindowEnabled)
+{
+    Link(true, true);
+    for (int code : { 1, 2, 3 }) {
+        queue.QueueTask(code);
+        worker.Run();
+    }
+    EXPECT_EQ(external.Codes(), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(window.disables, 0);
+    EXPECT_TRUE(clock.Sleeps().empty());
 }

@@ -11,8 +11,7 @@ std::vector<ReceivedReport> ParseTrace(std::string const& text)
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         ReceivedReport report;
-        std::string path;
-        if (fields >> report.milliseconds >> report.direction >> path >> report.hex)
+        if (fields >> report.milliseconds >> report.direction >> report.path >> report.hex)
             reports.push_back(report);
     }
     return reports;

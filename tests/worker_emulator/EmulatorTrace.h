@@ -9,6 +9,7 @@ namespace WorkerEmulatorTest {
 struct ReceivedReport {
     double milliseconds { 0 };
     std::string direction; // "write", "set-feature", "get-feature", …
+    std::string path;      // the interface it arrived on
     std::string hex;       // lower-case, report ID first
 };
 std::vector<ReceivedReport> ParseTrace(std::string const& text);

@@ -17,7 +17,10 @@
 #include <test_support/ScopedEnv.h>
 #include <test_support/TempDir.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace Tessera;
 using namespace WorkerTest;
@@ -59,8 +62,13 @@ class WorkerEmulator : public ::testing::Test, protected EmulatorLink {
 protected:
     void Start(std::vector<std::string> const& daemonOptions)
     {
+        StartWith(daemonOptions, deviceTasks);
+    }
+
+    void StartWith(std::vector<std::string> const& daemonOptions, DeviceTaskQueue& tasks)
+    {
         ASSERT_TRUE(StartEmulator(daemonOptions));
-        discovery = std::make_unique<DeviceDiscovery>(*manager, screen, deviceTasks);
+        discovery = std::make_unique<DeviceDiscovery>(*manager, screen, tasks);
         discovery->RegisterConnectionModes(ShippedConnections());
         discovery->RunDiscovery();
         ASSERT_TRUE(discovery->LinkState().keyboardLinked);
@@ -309,3 +317,166 @@ TEST_F(WorkerEmulator, StoredLayoutWithNoRowsSendsSixFramesOfZeros)
     EXPECT_EQ(Sent().size(), 6u);
     EXPECT_NE(Dump().find("\"storedFrames\":12"), std::string::npos);
 }
+
+namespace {
+
+// The device-link side of the program's main window: discovery tasks run a
+// pass (and count it), the others belong to the updater.
+class DiscoveryTasks final : public ExternalTasks {
+public:
+    explicit DiscoveryTasks(DeviceDiscovery*& discovery)
+        : m_discovery(discovery)
+    {
+    }
+    void RunTask(int code) override
+    {
+        if (code < kTaskFirstConnection || code > kTaskDeviceRemoved || m_discovery == nullptr)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_starts.push_back(std::chrono::steady_clock::now());
+        }
+        m_discovery->RunDiscovery();
+    }
+    std::vector<std::chrono::steady_clock::time_point> Starts()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_starts;
+    }
+
+private:
+    DeviceDiscovery*& m_discovery;
+    std::mutex m_mutex;
+    std::vector<std::chrono::steady_clock::time_point> m_starts;
+};
+
+// Which interface the reports went to: the product id of its path.
+std::vector<std::string> ProductIdsOf(std::vector<ReceivedReport> const& reports)
+{
+    std::vector<std::string> pids;
+    for (auto const& report : reports) {
+        auto const at = report.path.find("PID_");
+        std::string const pid = at == std::string::npos ? report.path : report.path.substr(at + 4, 4);
+        if (std::find(pids.begin(), pids.end(), pid) == pids.end())
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+}
+
+// A storm of cable events: the worker runs the pass that was running and
+// at most one more, and never holds the window meanwhile.
+TEST_F(WorkerEmulator, HotPlugStormCoalescesIntoAtMostTwoPassesAfterTheLastEvent)
+{
+    DeviceDiscovery* running = nullptr;
+    DiscoveryTasks tasks(running);
+    StartWith({ "--model", "301", "--cable" }, queue);
+    running = discovery.get();
+    TaskWorker threaded(WorkerServices { queue, window, discovery->LinkState(), *manager, SystemDeviceClock(), database,
+        tasks, status, colors });
+
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point lastEvent;
+    int events = 0;
+    auto monitor = CreateDeviceMonitor();
+    ASSERT_TRUE(monitor->Start([&](DeviceChangeEvent const& event) {
+        std::lock_guard lock(mutex);
+        if (discovery->OnDeviceChange(event) != 0) {
+            lastEvent = std::chrono::steady_clock::now();
+            ++events;
+        }
+    }));
+    ASSERT_TRUE(threaded.Start());
+    // The reload and checks of the first connection run before the storm.
+    while (!queue.Empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    window.disables = 0;
+
+    constexpr int kToggles = 200;
+    for (int toggle = 0; toggle < kToggles; ++toggle) {
+        ASSERT_TRUE(emulator->Control({ toggle % 2 == 0 ? "unplug" : "plug", "cable" }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && !(queue.Empty() && discovery->LinkState().connectionMode == 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Late events of the monitor land within this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    while (!queue.Empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    threaded.Stop();
+    monitor->Stop();
+
+    std::lock_guard lock(mutex);
+    auto const starts = tasks.Starts();
+    auto const afterLast = std::count_if(starts.begin(), starts.end(), [&](auto start) { return start > lastEvent; });
+    EXPECT_LE(afterLast, 2) << events << " events, " << starts.size() << " passes";
+    EXPECT_LT(starts.size(), static_cast<std::size_t>(events));
+    EXPECT_EQ(discovery->LinkState().connectionMode, 0);
+    // No pass held the window: only the one reload after the storm (task 5
+    // of the last pass) did, so the user's clicks kept working.
+    EXPECT_LE(window.disables, 1);
+}
+
+// Several models attached: the bytes of a task go to the keyboard in use
+// only: the first of the description file, or the one the user chose.
+TEST_F(WorkerEmulator, ChoosingTheOtherAttachedModelSendsTheNextTaskToItOnly)
+{
+    Start({ "--model", "301", "--cable", "--model", "202", "--cable" });
+    ASSERT_EQ(manager->CurrentDeviceType(), 301);
+    Light(1, 3, 3, 0, 0);
+    Run({ kTaskWriteLightMode });
+    EXPECT_EQ(ProductIdsOf(Sent()), std::vector<std::string> { "4015" });
+
+    discovery->SwitchDeviceType(202); // task 4 of the device selector
+    window.deviceType = manager->CurrentDeviceType();
+    ASSERT_EQ(window.deviceType, 202);
+    EXPECT_TRUE(Sent().empty()); // switching sends nothing
+    Run({ kTaskWriteLightMode });
+    auto const sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(ProductIdsOf(sent), std::vector<std::string> { "4020" });
+}
+
+struct AttachedCase {
+    char const* name;
+    std::vector<std::string> daemon;
+    int inUse;
+    std::string pid;
+    int unplugKeyboard; // -1: the only one
+    int next;
+    std::string nextPid;
+};
+
+class AttachedModels : public WorkerEmulator, public ::testing::WithParamInterface<AttachedCase> { };
+
+TEST_P(AttachedModels, TasksGoToTheKeyboardInUseAndFollowItsUnplugging)
+{
+    auto const& c = GetParam();
+    Start(c.daemon);
+    EXPECT_EQ(manager->CurrentDeviceType(), c.inUse);
+    window.deviceType = manager->CurrentDeviceType();
+    Light(1, 3, 3, 0, 0);
+    Run({ kTaskWriteLightMode });
+    EXPECT_EQ(ProductIdsOf(Sent()), std::vector<std::string> { c.pid });
+
+    ASSERT_TRUE(emulator->Control({ "unplug", "cable", "--keyboard", std::to_string(c.unplugKeyboard < 0 ? 0 : c.unplugKeyboard) }));
+    discovery->RunDiscovery();
+    Sent(); // the probes of the pass
+    if (c.unplugKeyboard < 0) {
+        EXPECT_FALSE(discovery->LinkState().anyDevice);
+        return;
+    }
+    EXPECT_EQ(manager->CurrentDeviceType(), c.next);
+    window.deviceType = manager->CurrentDeviceType();
+    Run({ kTaskWriteLightMode });
+    EXPECT_EQ(ProductIdsOf(Sent()), std::vector<std::string> { c.nextPid });
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AttachedModels,
+    ::testing::Values(AttachedCase { "tk108", { "--model", "108", "--cable" }, 108, "4030", -1, 0, "" },
+        AttachedCase { "tk202", { "--model", "202", "--cable" }, 202, "4020", -1, 0, "" },
+        AttachedCase { "all", { "--model", "108", "--cable", "--model", "202", "--cable", "--model", "301", "--cable" }, 301,
+            "4015", 2, 202, "4020" }),
+    [](auto const& info) { return std::string(info.param.name); });
