@@ -24,6 +24,10 @@ struct NativeWindow {
     CRect invalid; // guarded by WindowSystem's lock
     uint32_t last_paint { 0 };
     bool painted_once { false };
+    // Shown before its first frame was drawn: the desktop window is mapped
+    // together with that frame, so it appears once, complete, where it belongs.
+    bool map_pending { false };
+    bool activate_on_map { false };
     MImage frame; // the pixels last presented
     CString composition; // an input method's uncommitted text
     int composition_cursor { 0 };

@@ -287,6 +287,9 @@ LRESULT WindowSystem::Dispatch(MSG const& msg)
         msg.hwnd->last_paint = Now();
         msg.hwnd->painted_once = true;
     }
+    // A window whose paint presented nothing still appears.
+    if (msg.message == WM_PAINT)
+        MapIfPending(Find(msg.hwnd));
     return result;
 }
 
@@ -322,7 +325,16 @@ void WindowSystem::Present(HWND hwnd, MImage const& frame, CRect dirty)
     if (!window)
         return;
     window->frame = frame;
+    MapIfPending(window);
     m_backend->Present(hwnd, frame, dirty);
+}
+
+void WindowSystem::MapIfPending(NativeWindow* window)
+{
+    if (!window || !window->map_pending)
+        return;
+    window->map_pending = false;
+    m_backend->Show(window, true, window->activate_on_map);
 }
 
 void WindowSystem::Show(HWND hwnd, int cmd)
@@ -344,9 +356,13 @@ void WindowSystem::Show(HWND hwnd, int cmd)
     else
         window->style &= ~WS_VISIBLE;
     bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(window->style & WS_MINIMIZE);
+    // Before its first frame a window is only marked: the first paint maps
+    // it, so the desktop never sees it empty or at a place it then leaves.
+    window->map_pending = show && !window->painted_once && !(window->style & WS_MINIMIZE);
+    window->activate_on_map = activate;
     if (show && (window->style & WS_MINIMIZE))
         m_backend->Minimize(hwnd);
-    else
+    else if (!window->map_pending)
         m_backend->Show(hwnd, show, activate);
     if (changed)
         Send(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);

@@ -83,6 +83,7 @@ private:
     void DeliverKey(BackendEvent const& event);
     bool NextTimer(MSG& msg, bool remove, int& waitMs);
     bool NextPaint(MSG& msg, int& waitMs);
+    void MapIfPending(NativeWindow* window);
     void SetKey(unsigned vk, bool down);
     unsigned MouseFlags() const;
 
