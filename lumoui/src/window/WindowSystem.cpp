@@ -21,6 +21,8 @@ constexpr int kDoubleClickDistance = 4;
 // A window is repainted at most once per this many milliseconds (about 60
 // frames a second), even when an animation invalidates it continuously.
 constexpr uint32_t kPaintIntervalMs = 15;
+// Clicks kept for a busy window; more than a person clicks while waiting.
+constexpr size_t kMaxHeldInput = 32;
 
 bool EnvWantsHeadless()
 {
@@ -425,6 +427,56 @@ void WindowSystem::Enable(HWND hwnd, bool enable)
     if (!enable && m_capture == hwnd)
         ReleaseCapture();
     Send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    if (enable && IsAlive(hwnd))
+        ReplayHeldInput(window);
+}
+
+void WindowSystem::BeginModal(HWND owner)
+{
+    NativeWindow* window = Find(owner);
+    if (!window)
+        return;
+    ++window->modal_depth;
+    window->held_input.clear(); // the dialog is what the user answers now
+    Enable(owner, false);
+}
+
+void WindowSystem::EndModal(HWND owner)
+{
+    NativeWindow* window = Find(owner);
+    if (!window)
+        return;
+    window->modal_depth = std::max(window->modal_depth - 1, 0);
+    Enable(owner, true);
+}
+
+// A window disabled while the program works (no modal window of its own is
+// up) keeps the clicks it gets and receives them once it is enabled again:
+// a click is not lost because the program was busy when it came. Moves are
+// not kept; the press is preceded by a move to its place on delivery.
+bool WindowSystem::HoldInput(NativeWindow* window, BackendEvent const& event)
+{
+    using T = BackendEvent::Type;
+    if (!(window->style & WS_DISABLED))
+        return false;
+    bool click = event.type == T::MouseDown || event.type == T::MouseUp || event.type == T::Wheel;
+    if (click && window->modal_depth == 0 && window->held_input.size() < kMaxHeldInput) {
+        BackendEvent held = event;
+        held.window = window;
+        window->held_input.push_back({ held, Now() });
+    }
+    return true;
+}
+
+void WindowSystem::ReplayHeldInput(NativeWindow* window)
+{
+    auto held = std::move(window->held_input);
+    window->held_input.clear();
+    for (auto const& input : held) {
+        if (!IsAlive(window) || (window->style & WS_DISABLED))
+            break;
+        DeliverMouse(input.event, input.time);
+    }
 }
 
 void WindowSystem::Activate(HWND hwnd)
@@ -553,7 +605,7 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     case T::MouseUp:
     case T::Wheel:
     case T::MouseLeave:
-        DeliverMouse(event);
+        DeliverMouse(event, Now());
         break;
     case T::KeyDown:
     case T::KeyUp:
@@ -592,7 +644,7 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     }
 }
 
-void WindowSystem::DeliverMouse(BackendEvent const& event)
+void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
 {
     using T = BackendEvent::Type;
     if (event.type != T::MouseLeave)
@@ -638,7 +690,7 @@ void WindowSystem::DeliverMouse(BackendEvent const& event)
         }
         m_hover = target;
     }
-    if (window->style & WS_DISABLED)
+    if (HoldInput(window, event))
         return;
     CPoint client = event.screen - window->rect.TopLeft();
     LPARAM at = MAKELPARAM(client.x, client.y);
@@ -657,7 +709,7 @@ void WindowSystem::DeliverMouse(BackendEvent const& event)
         Post(target, WM_MOUSEMOVE, flags, at);
         break;
     case T::MouseDown: {
-        uint32_t now = Now();
+        uint32_t now = time;
         bool dbl = m_last_click.window == target && m_last_click.button == event.button
             && now - m_last_click.time <= kDoubleClickMs
             && std::abs(m_last_click.at.x - event.screen.x) <= kDoubleClickDistance
