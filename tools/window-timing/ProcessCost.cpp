@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -10,31 +9,27 @@ namespace WindowTiming {
 
 namespace {
 
-// utime and stime: fields 14 and 15 of /proc/<pid>/stat, after the
-// parenthesised command name (which may hold spaces).
-std::optional<double> CpuMs(pid_t pid)
+// The first field of schedstat: nanoseconds spent on a processor.
+double CpuMs(std::filesystem::path const& task)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return std::nullopt;
-    auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long ticks = 0;
-    // Field 3 (state) is the first after the name.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14 || index == 15)
-            ticks += std::stol(field);
-    }
-    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream in(task / "schedstat");
+    double nanoseconds = 0;
+    in >> nanoseconds;
+    return nanoseconds / 1e6;
 }
 
-void AddSwitches(std::filesystem::path const& status, ProcessCost& cost)
+std::string ThreadName(std::filesystem::path const& task)
 {
-    std::ifstream in(status);
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name + "/" + task.filename().string();
+}
+
+void AddSwitches(std::filesystem::path const& task, ProcessCost& cost)
+{
+    std::ifstream in(task / "status");
+    long before = cost.voluntarySwitches + cost.forcedSwitches;
     std::string line;
     while (std::getline(in, line)) {
         auto colon = line.find(':');
@@ -46,20 +41,22 @@ void AddSwitches(std::filesystem::path const& status, ProcessCost& cost)
         else if (key == "nonvoluntary_ctxt_switches")
             cost.forcedSwitches += std::stol(line.substr(colon + 1));
     }
+    cost.threadSwitches[ThreadName(task)] = cost.voluntarySwitches + cost.forcedSwitches - before;
 }
 
 }
 
 std::optional<ProcessCost> ReadProcessCost(pid_t pid)
 {
-    auto cpu = CpuMs(pid);
-    if (!cpu)
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error)
         return std::nullopt;
     ProcessCost cost;
-    cost.cpuMs = *cpu;
-    std::error_code error;
-    for (auto const& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
-        AddSwitches(task.path() / "status", cost);
+    for (auto const& task : tasks) {
+        cost.cpuMs += CpuMs(task.path());
+        AddSwitches(task.path(), cost);
+    }
     return cost;
 }
 

@@ -3,7 +3,7 @@
 //
 //   window-timing start [--runs N] [--title T] PROGRAM [ARGS...]
 //   window-timing idle [--seconds S] [--title T] [--watch PID]... PROGRAM [ARGS...]
-//   window-timing bare
+//   window-timing bare [--software]
 //
 // Runs on the X display named by DISPLAY, which must have a plain black
 // root (Xvfb -br): a window counts as painted once the row through its
@@ -43,10 +43,13 @@ constexpr auto kSettleTime = std::chrono::seconds(5);
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// ---- the bare SDL window: SDL's defaults, one surface fill, then events ----
+// ---- the bare SDL window: SDL's defaults (or, with --software, the window
+// surface without OpenGL), one surface fill, then events ----
 
-int RunBare()
+int RunBare(bool software)
 {
+    if (software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_Window* window = SDL_CreateWindow(kBareTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBareWidth, kBareHeight, SDL_WINDOW_BORDERLESS);
@@ -165,6 +168,9 @@ double WaitPainted(Display* display, Child const& child, Clock::time_point start
     return -1;
 }
 
+struct Options;
+Child LaunchBare(std::string const& self, Options const& options);
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -180,8 +186,17 @@ struct Options {
     int seconds { 60 };
     std::string title { "Tessera" };
     std::vector<pid_t> watch;
+    bool softwareBare { false };
     std::vector<std::string> program;
 };
+
+Child LaunchBare(std::string const& self, Options const& options)
+{
+    std::vector<std::string> argv { self, "bare" };
+    if (options.softwareBare)
+        argv.push_back("--software");
+    return Launch(argv, kBareTitle);
+}
 
 int MeasureStart(Display* display, std::string const& self, Options const& options)
 {
@@ -191,7 +206,7 @@ int MeasureStart(Display* display, std::string const& self, Options const& optio
     for (int run = 0; run <= options.runs; ++run) {
         for (bool isBare : { true, false }) {
             auto start = Clock::now();
-            Child child = isBare ? Launch({ self, "bare" }, kBareTitle) : Launch(options.program, options.title);
+            Child child = isBare ? LaunchBare(self, options) : Launch(options.program, options.title);
             double ms = WaitPainted(display, child, start);
             Stop(child);
             if (ms < 0) {
@@ -215,17 +230,24 @@ void PrintCost(char const* name, pid_t pid, ProcessCost const& before, ProcessCo
     double cpu = after.cpuMs - before.cpuMs;
     long voluntary = after.voluntarySwitches - before.voluntarySwitches;
     long forced = after.forcedSwitches - before.forcedSwitches;
-    std::printf("%-8s pid %-7d cpu %8.0f ms (%.2f%%)  context switches %7ld (%.1f/s; %ld voluntary, %ld forced)\n", name, pid, cpu,
+    std::printf("%-8s pid %-7d cpu %8.1f ms (%.2f%%)  context switches %7ld (%.1f/s; %ld voluntary, %ld forced)\n", name, pid, cpu,
         cpu / (10.0 * seconds), voluntary + forced, static_cast<double>(voluntary + forced) / seconds, voluntary, forced);
+    for (auto const& [thread, switches] : after.threadSwitches) {
+        auto earlier = before.threadSwitches.find(thread);
+        long count = switches - (earlier == before.threadSwitches.end() ? 0 : earlier->second);
+        if (count > 0)
+            std::printf("           thread %-24s %7ld switches (%.1f/s)\n", thread.c_str(), count, static_cast<double>(count) / seconds);
+    }
 }
 
 int MeasureIdle(Display* display, std::string const& self, Options const& options)
 {
-    Child bare = Launch({ self, "bare" }, kBareTitle);
+    Child bare = LaunchBare(self, options);
     Child program = Launch(options.program, options.title);
-    bool shown = WaitPainted(display, bare, Clock::now()) >= 0 && WaitPainted(display, program, Clock::now()) >= 0;
-    if (!shown) {
-        std::fprintf(stderr, "window-timing: a window did not appear\n");
+    bool bareShown = WaitPainted(display, bare, Clock::now()) >= 0;
+    bool programShown = bareShown && WaitPainted(display, program, Clock::now()) >= 0;
+    if (!programShown) {
+        std::fprintf(stderr, "window-timing: %s did not show a painted window\n", bareShown ? options.program[0].c_str() : "the bare window");
         Stop(program);
         Stop(bare);
         return 1;
@@ -263,6 +285,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.seconds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--title" && hasValue)
             options.title = argv[++i];
+        else if (arg == "--software-bare")
+            options.softwareBare = true;
         else if (arg == "--watch" && hasValue)
             options.watch.push_back(static_cast<pid_t>(std::atoi(argv[++i])));
         else {
@@ -278,7 +302,8 @@ int Usage()
     std::fprintf(stderr,
         "usage: window-timing start [--runs N] [--title T] PROGRAM [ARGS...]\n"
         "       window-timing idle [--seconds S] [--title T] [--watch PID]... PROGRAM [ARGS...]\n"
-        "       window-timing bare\n");
+        "       (both also take --software-bare: the bare window without OpenGL)\n"
+        "       window-timing bare [--software]\n");
     return 2;
 }
 
@@ -290,7 +315,7 @@ int main(int argc, char** argv)
         return Usage();
     std::string mode = argv[1];
     if (mode == "bare")
-        return RunBare();
+        return RunBare(argc > 2 && std::strcmp(argv[2], "--software") == 0);
     Options options;
     if ((mode != "start" && mode != "idle") || !ParseOptions(argc, argv, options))
         return Usage();
