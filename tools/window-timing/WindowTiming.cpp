@@ -242,9 +242,11 @@ void PrintCost(char const* name, pid_t pid, ProcessCost const& before, ProcessCo
 
 int MeasureIdle(Display* display, std::string const& self, Options const& options)
 {
+    // One after the other: both windows are centred, and the pixels of a
+    // covered window cannot be read.
     Child bare = LaunchBare(self, options);
-    Child program = Launch(options.program, options.title);
     bool bareShown = WaitPainted(display, bare, Clock::now()) >= 0;
+    Child program = Launch(options.program, options.title);
     bool programShown = bareShown && WaitPainted(display, program, Clock::now()) >= 0;
     if (!programShown) {
         std::fprintf(stderr, "window-timing: %s did not show a painted window\n", bareShown ? options.program[0].c_str() : "the bare window");
