@@ -36,8 +36,14 @@ public:
     static constexpr size_t kMaxQueued = 64;
     using Handler = std::function<void(InstanceMessage const&)>;
 
+    // Tells the sender whether the message is taken before anything acts on it.
+    using Answer = std::function<void(bool taken)>;
+
     // False when nothing handles messages yet and the queue is full.
-    bool Deliver(InstanceMessage const& message);
+    // `answer`, when given, learns the outcome before the handler runs: a
+    // handler may end the process (quit), and the sender must not take a
+    // request that was carried out for a refused one.
+    bool Deliver(InstanceMessage const& message, Answer const& answer = {});
     void SetHandler(Handler handler);
     // Removes and returns the queued messages (for a caller that polls).
     std::deque<InstanceMessage> TakeQueued();

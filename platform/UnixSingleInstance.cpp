@@ -259,8 +259,11 @@ void UnixSingleInstance::ServeOne(int connection)
         return;
     auto line = ReadLine(connection);
     auto message = line ? ParseRequest(*line) : std::nullopt;
-    bool accepted = message && m_inbox.Deliver(*message);
-    WriteText(connection, accepted ? "OK\n" : "ERR\n");
+    auto answer = [connection](bool taken) { WriteText(connection, taken ? "OK\n" : "ERR\n"); };
+    if (!message)
+        answer(false);
+    else
+        [[maybe_unused]] bool taken = m_inbox.Deliver(*message, answer);
 }
 
 }

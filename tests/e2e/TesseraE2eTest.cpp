@@ -11,6 +11,7 @@
 #include <csignal>
 #include <thread>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 using namespace E2e;
@@ -56,6 +57,13 @@ protected:
             GTEST_SKIP() << missing << " is not installed";
         m_background = LoadPng(Skin("bk_main.png"));
         ASSERT_FALSE(m_background.Empty());
+    }
+
+    void TearDown() override
+    {
+        // A failure shows what the program said, before its folder goes.
+        if (HasFailure() && m_session)
+            std::cerr << "--- tessera.log\n" << ReadFile((m_session->Folder() / "tessera.log").string()) << "---\n";
     }
 
     DesktopSession& Start(DesktopSession::Options options = {})

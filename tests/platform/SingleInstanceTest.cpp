@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,8 +37,11 @@ struct Received {
     InstanceInbox::Handler Handler()
     {
         return [this](InstanceMessage const& message) {
-            std::lock_guard lock(mutex);
-            messages.push_back(message);
+            {
+                std::lock_guard lock(mutex);
+                messages.push_back(message);
+            }
+            arrived.notify_all();
         };
     }
     std::vector<InstanceMessage> Take()
@@ -45,6 +49,14 @@ struct Received {
         std::lock_guard lock(mutex);
         return std::exchange(messages, {});
     }
+    // The sender has its answer before the handler runs: wait for `count`.
+    std::vector<InstanceMessage> Take(size_t count)
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return messages.size() >= count; });
+        return std::exchange(messages, {});
+    }
+    std::condition_variable arrived;
 };
 
 class UnixInstance : public testing::Test {
@@ -147,7 +159,29 @@ TEST_F(UnixInstance, SecondStartRaisesTheFirstAndMessagesReachItsHandler)
     std::vector<InstanceMessage> expected {
         { kRaiseWindowMessage, 0, 0 }, { kQuitMessage, 0, kQuitParam }, { kRunKeyFunctionMessage, 0, 42 }
     };
-    EXPECT_EQ(received.Take(), expected);
+    EXPECT_EQ(received.Take(expected.size()), expected);
+}
+
+TEST_F(UnixInstance, TheSenderHasItsAnswerBeforeTheHandlerActs)
+{
+    // A handler that ends the process (quit) must not cost the sender its
+    // answer: here the handler waits until the sender got one.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answered = false;
+    UnixSingleInstance first(L"Tessera"); // its listener ends before the above go
+    first.Inbox().SetHandler([&](InstanceMessage const&) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return answered; });
+    });
+    ASSERT_EQ(first.Claim(), Role::Primary);
+    UnixSingleInstance client(L"Tessera");
+    EXPECT_EQ(client.Send({ kQuitMessage, 0, kQuitParam }), SendResult::Delivered);
+    {
+        std::lock_guard lock(mutex);
+        answered = true;
+    }
+    changed.notify_all();
 }
 
 TEST_F(UnixInstance, MessagesBeforeAHandlerAreQueued)
