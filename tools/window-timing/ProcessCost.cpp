@@ -53,6 +53,11 @@ std::optional<ProcessCost> ReadProcessCost(pid_t pid)
     if (error)
         return std::nullopt;
     ProcessCost cost;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            cost.residentKb = std::stol(line.substr(6));
+    }
     for (auto const& task : tasks) {
         cost.cpuMs += CpuMs(task.path());
         AddSwitches(task.path(), cost);

@@ -13,6 +13,7 @@ struct ProcessCost {
     double cpuMs { 0 };           // time on a processor (scheduler statistics, nanosecond exact)
     long voluntarySwitches { 0 }; // the thread gave up the processor: a sleep, a wait
     long forcedSwitches { 0 };    // the scheduler took it away
+    long residentKb { 0 };        // resident memory now (VmRSS)
     // Per thread ("name/tid"): its context switches, both kinds.
     std::map<std::string, long> threadSwitches;
 };

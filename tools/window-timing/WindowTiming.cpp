@@ -230,8 +230,8 @@ void PrintCost(char const* name, pid_t pid, ProcessCost const& before, ProcessCo
     double cpu = after.cpuMs - before.cpuMs;
     long voluntary = after.voluntarySwitches - before.voluntarySwitches;
     long forced = after.forcedSwitches - before.forcedSwitches;
-    std::printf("%-8s pid %-7d cpu %8.1f ms (%.2f%%)  context switches %7ld (%.1f/s; %ld voluntary, %ld forced)\n", name, pid, cpu,
-        cpu / (10.0 * seconds), voluntary + forced, static_cast<double>(voluntary + forced) / seconds, voluntary, forced);
+    std::printf("%-8s pid %-7d cpu %8.1f ms (%.2f%%)  context switches %7ld (%.1f/s; %ld voluntary, %ld forced)  resident %ld MB\n", name, pid,
+        cpu, cpu / (10.0 * seconds), voluntary + forced, static_cast<double>(voluntary + forced) / seconds, voluntary, forced, after.residentKb / 1024);
     for (auto const& [thread, switches] : after.threadSwitches) {
         auto earlier = before.threadSwitches.find(thread);
         long count = switches - (earlier == before.threadSwitches.end() ? 0 : earlier->second);
