@@ -146,8 +146,8 @@ TEST(FakeInstance, SecondaryRecordsTheRaiseRequest)
 
 TEST_F(UnixInstance, SecondStartRaisesTheFirstAndMessagesReachItsHandler)
 {
-    UnixSingleInstance first(L"Tessera");
     Received received;
+    UnixSingleInstance first(L"Tessera"); // its listener ends before `received` goes
     first.Inbox().SetHandler(received.Handler());
     ASSERT_EQ(first.Claim(), Role::Primary);
 

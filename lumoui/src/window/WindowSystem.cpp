@@ -473,7 +473,8 @@ void WindowSystem::ReplayHeldInput(NativeWindow* window)
     auto held = std::move(window->held_input);
     window->held_input.clear();
     for (auto const& input : held) {
-        if (!IsAlive(window) || (window->style & WS_DISABLED))
+        // Clicks for a window that went away or out of sight meant nothing.
+        if (!IsAlive(window) || !window->visible || (window->style & WS_DISABLED))
             break;
         DeliverMouse(input.event, input.time);
     }
