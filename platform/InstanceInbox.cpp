@@ -4,17 +4,23 @@
 
 namespace Tessera {
 
-bool InstanceInbox::Deliver(InstanceMessage const& message)
+bool InstanceInbox::Deliver(InstanceMessage const& message, Answer const& answer)
 {
     std::lock_guard lock(m_mutex);
+    auto tell = [&](bool taken) {
+        if (answer)
+            answer(taken);
+        return taken;
+    };
     if (m_handler) {
+        tell(true);
         m_handler(message);
         return true;
     }
     if (m_queued.size() >= kMaxQueued)
-        return false;
+        return tell(false);
     m_queued.push_back(message);
-    return true;
+    return tell(true);
 }
 
 bool InstanceInbox::CanTake()

@@ -47,7 +47,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(Options const& options)
         int log = options.logFile.empty() ? open("/dev/null", O_WRONLY) : open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(options.pipeStdin ? in[0] : open("/dev/null", O_RDONLY), 0);
         dup2(options.pipeStdout ? out[1] : log, 1);
-        dup2(log, 2);
+        dup2(options.errorToStdout ? 1 : log, 2);
         if (options.passFd >= 0)
             fcntl(options.passFd, F_SETFD, 0);
         execve(argv[0], argv.data(), env.data());
@@ -156,7 +156,7 @@ std::optional<std::string> ReadLineFrom(int fd, int timeoutMs)
 
 RunResult RunToEnd(std::vector<std::string> const& argv, std::vector<std::string> const& env, int timeoutMs)
 {
-    auto child = ChildProcess::Start({ .argv = argv, .env = env, .logFile = {}, .pipeStdin = false, .pipeStdout = true, .passFd = -1 });
+    auto child = ChildProcess::Start({ .argv = argv, .env = env, .logFile = {}, .pipeStdin = false, .pipeStdout = true, .errorToStdout = true, .passFd = -1 });
     RunResult result;
     if (!child)
         return result;

@@ -20,6 +20,7 @@ public:
         std::string logFile;          // standard output and error; empty: /dev/null
         bool pipeStdin { false };
         bool pipeStdout { false };    // standard output to a pipe (error still to the log)
+        bool errorToStdout { false }; // standard error goes where standard output goes
         int passFd { -1 };            // a descriptor the child keeps (for -displayfd, --print-address)
     };
 
@@ -50,7 +51,8 @@ private:
 };
 
 // Runs a program to its end (at most `timeoutMs`) and returns its exit code
-// and standard output; exit code -1 when it did not end in time.
+// and what it wrote (standard output and error); exit code -1 when it did
+// not end in time.
 struct RunResult {
     int exitCode { -1 };
     std::string output;

@@ -119,7 +119,7 @@ bool DesktopSession::StartX()
         m_error = "no pipe";
         return false;
     }
-    m_x = ChildProcess::Start({ .argv = { Which("Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp", "-noreset" },
+    m_x = ChildProcess::Start({ .argv = { Which("Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24", "-br", "-nolisten", "tcp", "-noreset" },
         .env = { "PATH=/usr/bin:/bin" }, .logFile = Log("xvfb"), .pipeStdin = false, .pipeStdout = false, .passFd = fds[1] });
     close(fds[1]);
     auto number = m_x ? ReadLineFrom(fds[0], kStartTimeoutMs) : std::nullopt;
@@ -189,10 +189,15 @@ bool DesktopSession::Emulator(std::vector<std::string> const& words)
     return RunToEnd(argv, Environment(), 10000).exitCode == 0;
 }
 
-bool DesktopSession::StartTessera()
+bool DesktopSession::LaunchTessera()
 {
     m_tessera = ChildProcess::Start({ .argv = { Program() }, .env = Environment(), .logFile = Log("tessera"), .pipeStdin = false, .pipeStdout = false, .passFd = -1 });
-    return m_tessera && WaitFor([this] { return FindWindow("Tessera") != 0; }, kStartTimeoutMs);
+    return m_tessera != nullptr;
+}
+
+bool DesktopSession::StartTessera()
+{
+    return LaunchTessera() && WaitFor([this] { return FindWindow("Tessera") != 0; }, kStartTimeoutMs);
 }
 
 RunResult DesktopSession::RunTessera(std::vector<std::string> const& arguments, int timeoutMs)
@@ -206,29 +211,23 @@ std::string DesktopSession::SettingsFile() const { return (m_dir.path() / "confi
 
 unsigned long DesktopSession::FindWindow(std::string const& title)
 {
-    RunResult found = RunToEnd({ Which("xdotool"), "search", "--onlyvisible", "--name", "^" + title + "$" }, Environment(), 10000);
-    if (found.exitCode != 0 || found.output.empty())
-        return 0;
-    return std::strtoul(found.output.c_str(), nullptr, 10);
+    for (unsigned long window : ViewableWindows(m_display, title)) {
+        if (ShowsAnyPainting(Capture(window)))
+            return window;
+    }
+    return 0;
 }
 
 bool DesktopSession::Click(unsigned long window, int x, int y)
 {
     if (!window)
         return false;
-    std::string id = std::to_string(window);
-    // The pointer arrives first, so the toolkit knows what is under it when
-    // the button goes down, as with a person's click.
-    return RunToEnd({ Which("xdotool"), "mousemove", "--window", id, std::to_string(x), std::to_string(y) }, Environment(), 10000).exitCode == 0
-        && RunToEnd({ Which("xdotool"), "click", "--window", id, "1" }, Environment(), 10000).exitCode == 0;
-}
-
-bool DesktopSession::ClickUntil(std::string const& title, int x, int y, std::function<bool()> const& condition, int timeoutMs)
-{
-    // A click can be lost while the program is busy (the worker disables the
-    // window while it talks to the keyboard), so it is repeated until the
-    // condition shows that it arrived.
-    return WaitFor([&] { return condition() || (Click(FindWindow(title), x, y) && WaitFor(condition, 3000)); }, timeoutMs);
+    // XTest events at the pointer, not events sent to the window: the click
+    // goes to whatever the desktop shows there, as a person's would.
+    return RunToEnd({ Which("xdotool"), "mousemove", "--sync", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1" },
+               Environment(), 10000)
+               .exitCode
+        == 0;
 }
 
 std::string DesktopSession::SaveScreenshot(unsigned long window, std::string const& name)

@@ -36,19 +36,22 @@ public:
     bool Ready() const { return m_error.empty(); }
     std::string const& Error() const { return m_error; }
 
-    // Tessera
+    // Tessera: started, and true once its main window is mapped and painted.
     bool StartTessera();
+    // Started only; the caller waits for what it needs.
+    bool LaunchTessera();
     ChildProcess* Tessera() { return m_tessera.get(); }
     RunResult RunTessera(std::vector<std::string> const& arguments, int timeoutMs);
     std::string SettingsFile() const;
 
     // The desktop
     std::string const& Display() const { return m_display; }
-    // The id of the viewable window with exactly this title, or 0.
+    // The id of the viewable window with exactly this title that shows what
+    // it painted, or 0: a window mapped but not yet drawn is not found.
     unsigned long FindWindow(std::string const& title);
+    // One press and release of the left button at (x, y) of the window, by
+    // the pointer, as a person clicks: the pointer moves there first.
     bool Click(unsigned long window, int x, int y);
-    // Clicks the window titled `title` at (x, y) until `condition` holds.
-    bool ClickUntil(std::string const& title, int x, int y, std::function<bool()> const& condition, int timeoutMs);
     Picture Capture(unsigned long window) { return CaptureWindow(m_display, window); }
     // Saves the window's pixels under the build folder's e2e screenshots.
     std::string SaveScreenshot(unsigned long window, std::string const& name);

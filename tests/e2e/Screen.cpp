@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <poll.h>
 
 namespace E2e {
 
@@ -154,6 +155,139 @@ bool WindowManagerRunning(std::string const& displayName)
     }
     XCloseDisplay(display);
     return running;
+}
+
+namespace {
+
+std::string WindowTitle(Display* display, Window window)
+{
+    std::string title;
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success && data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+void CollectViewable(Display* display, Window window, std::string const& title, std::vector<unsigned long>& found)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (WindowTitle(display, children[i]) == title)
+            found.push_back(children[i]);
+        CollectViewable(display, children[i], title, found);
+    }
+    if (children)
+        XFree(children);
+}
+
+}
+
+std::vector<unsigned long> ViewableWindows(std::string const& displayName, std::string const& title)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display)
+        return {};
+    auto previous = XSetErrorHandler(IgnoreXError);
+    std::vector<unsigned long> found;
+    CollectViewable(display, DefaultRootWindow(display), title, found);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+}
+
+bool ShowsAnyPainting(Picture const& picture)
+{
+    for (std::uint32_t pixel : picture.pixels) {
+        if (pixel != picture.pixels.front())
+            return true;
+    }
+    return false;
+}
+
+MappedWindowLog::MappedWindowLog(std::string const& displayName, std::string title)
+    : m_title(std::move(title))
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display)
+        return;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    m_watching = true;
+    m_thread = std::thread([this, display] { Run(display); });
+}
+
+MappedWindowLog::~MappedWindowLog()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::set<unsigned long> MappedWindowLog::Mapped()
+{
+    std::lock_guard lock(m_mutex);
+    return m_mapped;
+}
+
+void MappedWindowLog::Run(void* handle)
+{
+    auto* display = static_cast<Display*>(handle);
+    auto previous = XSetErrorHandler(IgnoreXError);
+    std::set<Window> mapped; // every mapped window, titled or not yet
+    auto note = [&](Window window) {
+        if (mapped.count(window) && WindowTitle(display, window) == m_title) {
+            std::lock_guard lock(m_mutex);
+            m_mapped.insert(window);
+        }
+    };
+    while (!m_stop) {
+        if (!XPending(display)) {
+            pollfd fd { ConnectionNumber(display), POLLIN, 0 };
+            poll(&fd, 1, 10);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            Window window = event.xcreatewindow.window;
+            XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+            // It may have been mapped before the selection took effect.
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped)
+                mapped.insert(window);
+            note(window);
+        } else if (event.type == MapNotify) {
+            mapped.insert(event.xmap.window);
+            note(event.xmap.window);
+        } else if (event.type == PropertyNotify) {
+            note(event.xproperty.window);
+        }
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
 }
 
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace E2e {
@@ -42,5 +46,36 @@ double DifferenceAt(Picture const& a, Area area, Picture const& b, int bx, int b
 
 // The running window manager has set _NET_SUPPORTING_WM_CHECK on the root.
 bool WindowManagerRunning(std::string const& display);
+
+// The viewable windows of `display` titled exactly `title`, in stacking order.
+std::vector<unsigned long> ViewableWindows(std::string const& display, std::string const& title);
+// Something was drawn: a window that was mapped but never painted shows one
+// colour (the desktop runs with a plain black root).
+bool ShowsAnyPainting(Picture const& picture);
+
+// Records every window titled `title` that the X server maps while it
+// runs, however briefly it lives: it follows the server's create, map and
+// name events rather than looking at the screen from time to time.
+class MappedWindowLog {
+public:
+    MappedWindowLog(std::string const& display, std::string title);
+    ~MappedWindowLog();
+    MappedWindowLog(MappedWindowLog const&) = delete;
+    MappedWindowLog& operator=(MappedWindowLog const&) = delete;
+
+    // False when the display could not be opened.
+    bool Watching() const { return m_watching; }
+    std::set<unsigned long> Mapped();
+
+private:
+    void Run(void* display);
+
+    std::string m_title;
+    bool m_watching { false };
+    std::atomic<bool> m_stop { false };
+    std::mutex m_mutex;
+    std::set<unsigned long> m_mapped;
+    std::thread m_thread;
+};
 
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 using namespace E2e;
@@ -33,6 +36,8 @@ constexpr int kTrayChoiceX = 42;
 constexpr int kTrayChoiceY = 77;
 constexpr int kConfirmX = 180;
 constexpr int kConfirmY = 164;
+// How long after its window appears a start is watched for further windows.
+constexpr std::chrono::seconds kStartWatch { 2 };
 
 std::string Skin(std::string const& name) { return (TestSupport::dist_dir() / "skins" / "theme1" / name).string(); }
 
@@ -54,6 +59,13 @@ protected:
         ASSERT_FALSE(m_background.Empty());
     }
 
+    void TearDown() override
+    {
+        // A failure shows what the program said, before its folder goes.
+        if (HasFailure() && m_session)
+            std::cerr << "--- tessera.log\n" << ReadFile((m_session->Folder() / "tessera.log").string()) << "---\n";
+    }
+
     DesktopSession& Start(DesktopSession::Options options = {})
     {
         m_session = std::make_unique<DesktopSession>(std::move(options));
@@ -63,8 +75,6 @@ protected:
         return *m_session;
     }
 
-    // The window is looked up for every picture: a toolkit may replace its
-    // first window while it starts.
     unsigned long MainWindow() { return m_window = m_session->FindWindow("Tessera"); }
     Picture Window() { return MainWindow() ? m_session->Capture(m_window) : Picture {}; }
     // The area shows nothing but the window's background picture.
@@ -124,6 +134,19 @@ TEST_F(TesseraOnADesktop, StartShowsTheCableWithBatteryAndFallsBackToTheReceiver
     session.SaveScreenshot(MainWindow(), "receiver-en");
 }
 
+TEST_F(TesseraOnADesktop, StartMapsOneMainWindowOnly)
+{
+    m_session = std::make_unique<DesktopSession>(DesktopSession::Options {});
+    ASSERT_TRUE(m_session->Ready()) << m_session->Error();
+    MappedWindowLog log(m_session->Display(), "Tessera");
+    ASSERT_TRUE(log.Watching());
+    ASSERT_TRUE(m_session->LaunchTessera());
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return MainWindowVisible(); }, kStartTimeoutMs));
+    std::this_thread::sleep_for(kStartWatch);
+    // Exactly one, and it is the window that stays.
+    EXPECT_EQ(log.Mapped(), std::set<unsigned long> { MainWindow() });
+}
+
 TEST_F(TesseraOnADesktop, KeyboardSwitchedOffBehindTheReceiverHidesThePages)
 {
     DesktopSession::Options options;
@@ -167,7 +190,8 @@ TEST_F(TesseraOnADesktop, SecondStartRaisesTheFirstAndEndsWithZero)
     ASSERT_NE(m_window, 0u);
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return ShowsConnected("cable"); }, kStateTimeoutMs));
     // Hidden in the tray, the window can only come back by a start (or the tray).
-    ASSERT_TRUE(session.ClickUntil("Tessera", kCloseX, kCloseY, [&] { return !MainWindowVisible(); }, kStateTimeoutMs));
+    ASSERT_TRUE(session.Click(MainWindow(), kCloseX, kCloseY));
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return !MainWindowVisible(); }, kStateTimeoutMs)) << "the close click was lost";
 
     RunResult second = session.RunTessera({}, kStartTimeoutMs);
     EXPECT_EQ(second.exitCode, 0) << second.output;
@@ -230,10 +254,12 @@ TEST_F(TesseraOnADesktop, FirstCloseAsksAndTheTrayBringsTheWindowBack)
 
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return ShowsConnected("cable"); }, kStateTimeoutMs));
     unsigned long tip = 0;
-    ASSERT_TRUE(session.ClickUntil("Tessera", kCloseX, kCloseY, [&] { return (tip = session.FindWindow("CloseWindowTipDlg")) != 0; }, kStateTimeoutMs));
+    ASSERT_TRUE(session.Click(MainWindow(), kCloseX, kCloseY));
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return (tip = session.FindWindow("CloseWindowTipDlg")) != 0; }, kStateTimeoutMs)) << "the close click was lost";
     session.SaveScreenshot(tip, "close-behaviour-dialog");
     ASSERT_TRUE(session.Click(tip, kTrayChoiceX, kTrayChoiceY));
-    ASSERT_TRUE(session.ClickUntil("CloseWindowTipDlg", kConfirmX, kConfirmY, [&] { return session.FindWindow("CloseWindowTipDlg") == 0; }, kStateTimeoutMs));
+    ASSERT_TRUE(session.Click(tip, kConfirmX, kConfirmY));
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return session.FindWindow("CloseWindowTipDlg") == 0; }, kStateTimeoutMs)) << "the confirm click was lost";
 
     EXPECT_TRUE(DesktopSession::WaitFor([&] { return !MainWindowVisible(); }, kStateTimeoutMs));
     EXPECT_NE(ReadFile(session.SettingsFile()).find("exit_mode=1"), std::string::npos);

@@ -64,6 +64,29 @@ TEST(AnimationTimer, TicksFromItsThreadRepaintOnTheWindowThread)
     EXPECT_EQ(std::this_thread::get_id(), windowThread);
 }
 
+TEST(AnimationTimer, SleepsWhileNoControlAnimatesAndWakesWhenOneStarts)
+{
+    Window w;
+    auto* spinner = AddTopLevel<Spinner>(*w.dialog, 1, CRect(10, 10, 40, 40));
+    spinner->AddMTimer();
+    auto& pm = w.dialog->GetPaintManager();
+    w.dialog->SetMTimer(10);
+    EXPECT_TRUE(pm.IsAnimationSleeping());
+    w.driver.RunFor(60);
+    EXPECT_EQ(spinner->ticks, 0);
+
+    spinner->SetRunTimer(1);
+    EXPECT_FALSE(pm.IsAnimationSleeping());
+    w.driver.RunFor(120);
+    EXPECT_GT(spinner->ticks, 3);
+
+    // The tick after the last animation stopped puts the timer to sleep.
+    spinner->SetRunTimer(0);
+    w.driver.RunFor(60);
+    EXPECT_TRUE(pm.IsAnimationSleeping());
+    w.dialog->KillMTimer(pm.GetMTimerID());
+}
+
 TEST(AnimationTimer, DestroyingTheWindowStopsTheTimerBeforeTheControlsGo)
 {
     TestDriver driver;
@@ -97,6 +120,28 @@ TEST(RKTimerThread, KillFromTheCallbackIsSafe)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(timer.GetTimerIsRun(id));
     EXPECT_EQ(timer.calls, 1);
+}
+
+TEST(RKTimerThread, ASleepingTimerDoesNotTickUntilWoken)
+{
+    struct Counting : RKTimer {
+        std::atomic<int> calls { 0 };
+        ~Counting() override { KillTimer(); }
+        void OnMTimer(unsigned) override { ++calls; }
+    } timer;
+    unsigned id = timer.SetTimer(1, L"sleeper", 0);
+    timer.SleepTimer(id);
+    EXPECT_TRUE(timer.IsTimerSleeping(id));
+    int before = timer.calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // At most a tick already under way when the sleep came.
+    EXPECT_LE(timer.calls - before, 1);
+    timer.WakeTimer(id);
+    for (int i = 0; i < 500 && timer.calls < before + 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(timer.calls, before + 5);
+    EXPECT_TRUE(timer.GetTimerIsRun(id));
+    EXPECT_EQ(timer.KillTimer(id), 0); // a sleeping timer stops too
 }
 
 TEST(WindowTimers, ControlTimerTicksUntilKilled)

@@ -103,6 +103,36 @@ TEST(ShowModal, OwnerIsDisabledWhileTheModalLoopRuns)
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST(ShowModal, ClicksOnTheOwnerWhileTheDialogRunsAreDropped)
+{
+    TestDriver driver;
+    std::vector<std::string> log;
+    RecordingDialog owner;
+    owner.Create(nullptr, L"owner", WS_POPUP, 0, CRect(0, 0, 300, 200));
+    owner.ShowWindow(SW_SHOW);
+    AddTopLevel<RecordingControl>(owner, 1, CRect(10, 10, 60, 40), &log, "b");
+
+    struct Inner : MDialog {
+        TestDriver* driver { nullptr };
+        HWND owner { nullptr };
+        void OnTimer(unsigned id) override
+        {
+            if (id != 5)
+                return;
+            KillTimer(5);
+            driver->Click(owner, CPoint(20, 20));
+            DoOK();
+        }
+    } inner;
+    inner.driver = &driver;
+    inner.owner = owner.GetSafeHwnd();
+    inner.Create(owner.GetSafeHwnd(), L"inner", WS_POPUP, 0, CRect(100, 100, 200, 160));
+    inner.SetTimer(5, 1);
+    EXPECT_EQ(inner.ShowModal(SW_SHOW), IDOK);
+    driver.RunUntilIdle();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b down 20,20"), 0);
+}
+
 TEST(Dialog, ShadowSizeOutsideTheRangeIsRefused)
 {
     RecordingDialog dialog;

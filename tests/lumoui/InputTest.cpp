@@ -156,6 +156,27 @@ TEST_F(Input, DisabledWindowGetsNoInput)
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Input, ClickOnABusyWindowArrivesWhenItIsEnabledAgain)
+{
+    w.dialog->EnableWindow(false);
+    w.driver.Click(w.hwnd, CPoint(20, 20));
+    w.driver.Click(w.hwnd, CPoint(30, 20));
+    w.driver.RunUntilIdle();
+    EXPECT_TRUE(log.empty());
+    w.dialog->EnableWindow(true);
+    w.driver.RunUntilIdle();
+    // Both clicks, in order, each where it was made.
+    std::vector<std::string> presses;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(presses), [](auto const& e) { return e.find(" down ") != std::string::npos || e.find(" up ") != std::string::npos; });
+    EXPECT_EQ(presses, (std::vector<std::string> { "b down 20,20", "b up 20,20", "b down 30,20", "b up 30,20" }));
+    // Delivered once only.
+    log.clear();
+    w.dialog->EnableWindow(false);
+    w.dialog->EnableWindow(true);
+    w.driver.RunUntilIdle();
+    EXPECT_EQ(Count("b down 20,20"), 0u);
+}
+
 TEST_F(Input, HiddenControlDoesNotTakeThePress)
 {
     button->SetVisible(0);

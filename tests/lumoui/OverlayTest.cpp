@@ -18,9 +18,12 @@ TEST(MessageOverlay, SmallProgressStepsJumpAndLargeOnesAnimate)
     EXPECT_EQ(pm.GetShownProgress(), 12);
     w.dialog->SetProgress(50, L"Downloading", CRect());
     EXPECT_EQ(pm.GetShownProgress(), 12);
-    w.driver.RunFor(15);
+    // The first step of the animation, however late a busy machine runs it.
+    for (int waited = 0; waited < 5000 && pm.GetShownProgress() == 12; ++waited)
+        w.driver.RunFor(1);
     int partway = pm.GetShownProgress();
     EXPECT_GT(partway, 12);
+    EXPECT_LT(partway, 50);
     EXPECT_EQ((partway - 12) % 2, 0);
     w.driver.RunFor(400);
     EXPECT_EQ(pm.GetShownProgress(), 50);

@@ -121,7 +121,9 @@ public:
     void UpdateAControl(int markDirty, int force) { UpdateControl(markDirty, force); }
 
     void AddMTimer();
-    void SetRunTimer(int run) { m_run_timer = run; }
+    // Starting wakes the manager's animation timer, which sleeps while no
+    // control runs.
+    void SetRunTimer(int run);
     int IsRunTimer() const { return m_run_timer.load(); }
     void SetTabStop(int on) { m_tab_stop = on; }
     int IsTabStop() const { return m_tab_stop; }

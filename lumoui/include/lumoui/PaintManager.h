@@ -148,6 +148,10 @@ public:
     // Window thread: one animation tick to every listed control that runs
     // its timer and is visible with all its parents.
     void RunAnimationTick();
+    // Any thread: a control started its animation; a sleeping timer ticks again.
+    void WakeAnimation();
+    // Whether the animation timer waits for a control to start (tests).
+    bool IsAnimationSleeping() const { return m_animation_timer && IsTimerSleeping(m_animation_timer); }
 
     // ---- images ----
     // Cached by file name; the frame count of the first load wins. Null when
@@ -204,6 +208,7 @@ public:
     void DestroyData();
 
 private:
+    void SleepAnimationIfIdle();
     struct TimerRecord {
         MControl* control;
         unsigned local_id;

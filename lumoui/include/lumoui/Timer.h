@@ -28,6 +28,12 @@ public:
     int KillTimer(unsigned id);
     int KillTimer(CString const& name);
     void KillTimer();
+    // A sleeping timer keeps its id but does not tick, and its thread waits
+    // without waking, until WakeTimer; the first tick after waking comes one
+    // period later. Safe from any thread, the timer's own callback included.
+    void SleepTimer(unsigned id);
+    void WakeTimer(unsigned id);
+    bool IsTimerSleeping(unsigned id) const;
     bool GetTimerIsRun(unsigned id) const;
     bool GetTimerIsRun(CString const& name) const;
     CString GetTimerName(unsigned id) const;
@@ -46,6 +52,8 @@ public:
 private:
     void StopRecord(std::shared_ptr<Record> const& record);
     void JoinFinished();
+    std::shared_ptr<Record> FindRecord(unsigned id) const;
+    void SetSleeping(unsigned id, bool sleeping);
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<Record>> m_records;

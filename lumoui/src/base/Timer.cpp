@@ -17,6 +17,7 @@ struct RKTimer::Record {
     std::mutex mutex;
     std::condition_variable cv;
     bool stop { false };
+    bool sleeping { false };
     std::thread thread;
 };
 
@@ -115,8 +116,15 @@ unsigned RKTimer::SetTimer(unsigned periodMs, CString const& name, int appFlag)
         for (;;) {
             {
                 std::unique_lock lock(record->mutex);
-                if (record->cv.wait_until(lock, next, [&] { return record->stop; }))
-                    return;
+                if (record->sleeping) {
+                    record->cv.wait(lock, [&] { return record->stop || !record->sleeping; });
+                    next = std::chrono::steady_clock::now() + record->period;
+                }
+                if (record->cv.wait_until(lock, next, [&] { return record->stop || record->sleeping; })) {
+                    if (record->stop)
+                        return;
+                    continue;
+                }
             }
             OnMTimer(record->id);
             if (record->app_flag)
@@ -187,6 +195,40 @@ void RKTimer::KillTimer()
     }
     for (unsigned id : ids)
         KillTimer(id);
+}
+
+std::shared_ptr<RKTimer::Record> RKTimer::FindRecord(unsigned id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_records.begin(), m_records.end(), [id](auto const& r) { return r->id == id; });
+    return it == m_records.end() ? nullptr : *it;
+}
+
+void RKTimer::SetSleeping(unsigned id, bool sleeping)
+{
+    std::shared_ptr<Record> record = FindRecord(id);
+    if (!record)
+        return;
+    {
+        std::lock_guard lock(record->mutex);
+        if (record->sleeping == sleeping)
+            return;
+        record->sleeping = sleeping;
+    }
+    record->cv.notify_all();
+}
+
+void RKTimer::SleepTimer(unsigned id) { SetSleeping(id, true); }
+
+void RKTimer::WakeTimer(unsigned id) { SetSleeping(id, false); }
+
+bool RKTimer::IsTimerSleeping(unsigned id) const
+{
+    std::shared_ptr<Record> record = FindRecord(id);
+    if (!record)
+        return false;
+    std::lock_guard lock(record->mutex);
+    return record->sleeping;
 }
 
 bool RKTimer::GetTimerIsRun(unsigned id) const

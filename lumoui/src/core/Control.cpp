@@ -231,6 +231,13 @@ void MControl::UpdateControl(CRect rc, int force, int markDirty)
         m_parent->OnControlUpdate(rc, markDirty, this);
 }
 
+void MControl::SetRunTimer(int run)
+{
+    m_run_timer = run;
+    if (run && m_manager)
+        m_manager->WakeAnimation();
+}
+
 void MControl::AddMTimer()
 {
     if (m_manager)

@@ -472,6 +472,25 @@ void PaintManager::SetMTimer(unsigned periodMs)
 {
     KillMTimer();
     m_animation_timer = RKTimer::SetTimer(periodMs, L"", 0);
+    SleepAnimationIfIdle();
+}
+
+// The timer sleeps while no listed control runs its animation. The check and
+// the wake both hold the list's lock, and a control sets its run flag before
+// it asks for the wake, so a start is never slept through.
+void PaintManager::SleepAnimationIfIdle()
+{
+    std::lock_guard lock(m_animation_mutex);
+    bool running = std::any_of(m_animation.begin(), m_animation.end(), [](MControl* c) { return c->IsRunTimer() != 0; });
+    if (unsigned id = m_animation_timer; id && !running)
+        RKTimer::SleepTimer(id);
+}
+
+void PaintManager::WakeAnimation()
+{
+    std::lock_guard lock(m_animation_mutex);
+    if (unsigned id = m_animation_timer)
+        RKTimer::WakeTimer(id);
 }
 
 void PaintManager::KillMTimer(unsigned id)
@@ -491,8 +510,12 @@ void PaintManager::KillMTimer()
 
 int PaintManager::AddMTimer(MControl* control)
 {
-    std::lock_guard lock(m_animation_mutex);
-    m_animation.push_back(control);
+    {
+        std::lock_guard lock(m_animation_mutex);
+        m_animation.push_back(control);
+    }
+    if (control->IsRunTimer())
+        WakeAnimation();
     return 1;
 }
 
@@ -534,6 +557,7 @@ void PaintManager::RunAnimationTick()
         if (control->IsRunTimer() && control->IsVisible() && control->IsParentVisible())
             control->OnTimer();
     }
+    SleepAnimationIfIdle();
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/Backend.h"
+
 #include <lumoui/Image.h>
 #include <lumoui/Types.h>
 
@@ -24,6 +26,20 @@ struct NativeWindow {
     CRect invalid; // guarded by WindowSystem's lock
     uint32_t last_paint { 0 };
     bool painted_once { false };
+    // Shown before its first frame was drawn: the desktop window is mapped
+    // together with that frame, so it appears once, complete, where it belongs.
+    bool map_pending { false };
+    bool activate_on_map { false };
+    // Modal windows this one owns that are running now; while one runs, input
+    // for this (disabled) window is dropped.
+    int modal_depth { 0 };
+    // Clicks that came while the window was disabled without a modal window
+    // (the program was busy); delivered in order once it is enabled again.
+    struct HeldInput {
+        BackendEvent event;
+        uint32_t time;
+    };
+    std::vector<HeldInput> held_input;
     MImage frame; // the pixels last presented
     CString composition; // an input method's uncommitted text
     int composition_cursor { 0 };

@@ -24,6 +24,11 @@ public:
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // Frames are drawn in memory and copied onto the window's own X
+        // surface. An accelerated window surface would load OpenGL at the
+        // first paint and recreate the window for it: a second X window, a
+        // first one that vanishes, and about 100 MB more memory.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         // Compositions longer than 32 bytes come whole as SDL_TEXTEDITING_EXT.
         SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)

@@ -77,7 +77,7 @@ unsigned MWindow::ShowModal(int nCmdShow)
     HWND self = m_hwnd;
     HWND owner = self->owner;
     ShowWindow(nCmdShow);
-    ws().Enable(owner, false);
+    ws().BeginModal(owner);
     unsigned result = 0;
     bool quit = false;
     int quitCode = 0;
@@ -98,7 +98,7 @@ unsigned MWindow::ShowModal(int nCmdShow)
         if (PreTranslateMessage(&msg) == 0)
             ws().Dispatch(msg);
     }
-    ws().Enable(owner, true);
+    ws().EndModal(owner);
     if (ws().IsAlive(owner) && owner->visible)
         ws().Activate(owner);
     if (quit)

@@ -21,6 +21,8 @@ constexpr int kDoubleClickDistance = 4;
 // A window is repainted at most once per this many milliseconds (about 60
 // frames a second), even when an animation invalidates it continuously.
 constexpr uint32_t kPaintIntervalMs = 15;
+// Clicks kept for a busy window; more than a person clicks while waiting.
+constexpr size_t kMaxHeldInput = 32;
 
 bool EnvWantsHeadless()
 {
@@ -287,6 +289,9 @@ LRESULT WindowSystem::Dispatch(MSG const& msg)
         msg.hwnd->last_paint = Now();
         msg.hwnd->painted_once = true;
     }
+    // A window whose paint presented nothing still appears.
+    if (msg.message == WM_PAINT)
+        MapIfPending(Find(msg.hwnd));
     return result;
 }
 
@@ -322,7 +327,16 @@ void WindowSystem::Present(HWND hwnd, MImage const& frame, CRect dirty)
     if (!window)
         return;
     window->frame = frame;
+    MapIfPending(window);
     m_backend->Present(hwnd, frame, dirty);
+}
+
+void WindowSystem::MapIfPending(NativeWindow* window)
+{
+    if (!window || !window->map_pending)
+        return;
+    window->map_pending = false;
+    m_backend->Show(window, true, window->activate_on_map);
 }
 
 void WindowSystem::Show(HWND hwnd, int cmd)
@@ -344,9 +358,13 @@ void WindowSystem::Show(HWND hwnd, int cmd)
     else
         window->style &= ~WS_VISIBLE;
     bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(window->style & WS_MINIMIZE);
+    // Before its first frame a window is only marked: the first paint maps
+    // it, so the desktop never sees it empty or at a place it then leaves.
+    window->map_pending = show && !window->painted_once && !(window->style & WS_MINIMIZE);
+    window->activate_on_map = activate;
     if (show && (window->style & WS_MINIMIZE))
         m_backend->Minimize(hwnd);
-    else
+    else if (!window->map_pending)
         m_backend->Show(hwnd, show, activate);
     if (changed)
         Send(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -409,6 +427,57 @@ void WindowSystem::Enable(HWND hwnd, bool enable)
     if (!enable && m_capture == hwnd)
         ReleaseCapture();
     Send(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    if (enable && IsAlive(hwnd))
+        ReplayHeldInput(window);
+}
+
+void WindowSystem::BeginModal(HWND owner)
+{
+    NativeWindow* window = Find(owner);
+    if (!window)
+        return;
+    ++window->modal_depth;
+    window->held_input.clear(); // the dialog is what the user answers now
+    Enable(owner, false);
+}
+
+void WindowSystem::EndModal(HWND owner)
+{
+    NativeWindow* window = Find(owner);
+    if (!window)
+        return;
+    window->modal_depth = std::max(window->modal_depth - 1, 0);
+    Enable(owner, true);
+}
+
+// A window disabled while the program works (no modal window of its own is
+// up) keeps the clicks it gets and receives them once it is enabled again:
+// a click is not lost because the program was busy when it came. Moves are
+// not kept; the press is preceded by a move to its place on delivery.
+bool WindowSystem::HoldInput(NativeWindow* window, BackendEvent const& event)
+{
+    using T = BackendEvent::Type;
+    if (!(window->style & WS_DISABLED))
+        return false;
+    bool click = event.type == T::MouseDown || event.type == T::MouseUp || event.type == T::Wheel;
+    if (click && window->modal_depth == 0 && window->held_input.size() < kMaxHeldInput) {
+        BackendEvent held = event;
+        held.window = window;
+        window->held_input.push_back({ held, Now() });
+    }
+    return true;
+}
+
+void WindowSystem::ReplayHeldInput(NativeWindow* window)
+{
+    auto held = std::move(window->held_input);
+    window->held_input.clear();
+    for (auto const& input : held) {
+        // Clicks for a window that went away or out of sight meant nothing.
+        if (!IsAlive(window) || !window->visible || (window->style & WS_DISABLED))
+            break;
+        DeliverMouse(input.event, input.time);
+    }
 }
 
 void WindowSystem::Activate(HWND hwnd)
@@ -537,7 +606,7 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     case T::MouseUp:
     case T::Wheel:
     case T::MouseLeave:
-        DeliverMouse(event);
+        DeliverMouse(event, Now());
         break;
     case T::KeyDown:
     case T::KeyUp:
@@ -576,7 +645,7 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     }
 }
 
-void WindowSystem::DeliverMouse(BackendEvent const& event)
+void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
 {
     using T = BackendEvent::Type;
     if (event.type != T::MouseLeave)
@@ -622,7 +691,7 @@ void WindowSystem::DeliverMouse(BackendEvent const& event)
         }
         m_hover = target;
     }
-    if (window->style & WS_DISABLED)
+    if (HoldInput(window, event))
         return;
     CPoint client = event.screen - window->rect.TopLeft();
     LPARAM at = MAKELPARAM(client.x, client.y);
@@ -641,7 +710,7 @@ void WindowSystem::DeliverMouse(BackendEvent const& event)
         Post(target, WM_MOUSEMOVE, flags, at);
         break;
     case T::MouseDown: {
-        uint32_t now = Now();
+        uint32_t now = time;
         bool dbl = m_last_click.window == target && m_last_click.button == event.button
             && now - m_last_click.time <= kDoubleClickMs
             && std::abs(m_last_click.at.x - event.screen.x) <= kDoubleClickDistance

@@ -53,6 +53,10 @@ public:
     void SetBounds(HWND hwnd, CRect rc, bool sendSize);
     void SetTitle(HWND hwnd, CString const& title);
     void Enable(HWND hwnd, bool enable);
+    // A modal window owned by `owner` starts or ends: the owner is disabled
+    // for it, and input for the owner is dropped rather than held.
+    void BeginModal(HWND owner);
+    void EndModal(HWND owner);
     void Activate(HWND hwnd);
     HWND Active() const { return m_active; }
     HWND SetCapture(HWND hwnd);
@@ -79,10 +83,13 @@ public:
 private:
     WindowSystem();
     void PostLocked(MSG const& msg);
-    void DeliverMouse(BackendEvent const& event);
+    void DeliverMouse(BackendEvent const& event, uint32_t time);
+    bool HoldInput(NativeWindow* window, BackendEvent const& event);
+    void ReplayHeldInput(NativeWindow* window);
     void DeliverKey(BackendEvent const& event);
     bool NextTimer(MSG& msg, bool remove, int& waitMs);
     bool NextPaint(MSG& msg, int& waitMs);
+    void MapIfPending(NativeWindow* window);
     void SetKey(unsigned vk, bool down);
     unsigned MouseFlags() const;
 
