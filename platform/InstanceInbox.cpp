@@ -4,23 +4,17 @@
 
 namespace Tessera {
 
-bool InstanceInbox::Deliver(InstanceMessage const& message, Answer const& answer)
+bool InstanceInbox::Deliver(InstanceMessage const& message)
 {
     std::lock_guard lock(m_mutex);
-    auto tell = [&](bool taken) {
-        if (answer)
-            answer(taken);
-        return taken;
-    };
     if (m_handler) {
-        tell(true);
         m_handler(message);
         return true;
     }
     if (m_queued.size() >= kMaxQueued)
-        return tell(false);
+        return false;
     m_queued.push_back(message);
-    return tell(true);
+    return true;
 }
 
 bool InstanceInbox::CanTake()
