@@ -2,6 +2,7 @@
 
 #include "config/DeviceModel.h"
 #include "config/LayoutFile.h"
+#include "device/DeviceFamilyRules.h"
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,7 @@ public:
 // They stay until the next successful model load.
 struct KeyboardModelState {
     static constexpr std::uint8_t kNoKey = 0xFF;
-    static constexpr int kMacroStepsBeforeLoad = 80;
-    static constexpr int kMacroStepsType3xx = 60;
+    static constexpr int kMacroStepsBeforeLoad = kMacroStepLimit;
 
     int deviceType { 0 };
     std::wstring modelName;

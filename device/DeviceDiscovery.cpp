@@ -1,5 +1,7 @@
 #include "device/DeviceDiscovery.h"
 
+#include "device/DeviceFamilyRules.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,9 +11,15 @@ namespace {
 
 constexpr int kSelectorConnected = 1;
 constexpr int kFirstPageTab = 1;
-constexpr int kDeviceTypesWithTabs = 400;
 // Bluetooth LE HID service; interface names of Bluetooth keyboards carry it.
 constexpr std::string_view kBluetoothHidService = "00001812-0000-1000-8000-00805F9B34FB";
+
+// Models of no protocol family keep the page shown: there is no page of
+// theirs to open.
+bool SpeaksToKeyboard(int deviceType)
+{
+    return FamilyRulesFor(deviceType).family != ProtocolFamily::None;
+}
 
 std::string UpperCase(std::string_view text)
 {
@@ -220,7 +228,7 @@ void DeviceDiscovery::ApplyDeviceState()
         if (m_link.keyboardLinked) {
             m_shownDeviceType = deviceType;
             m_lastConnectedType = deviceType;
-            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, deviceType < kDeviceTypesWithTabs ? firstTab : kKeepTab);
+            m_screen.ShowConnected(kTextDeviceName, kKeyboardPicture, SpeaksToKeyboard(deviceType) ? firstTab : kKeepTab);
             m_screen.Redraw();
             QueueFollowUp(kTaskReloadFromKeyboard);
         } else {

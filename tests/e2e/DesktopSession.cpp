@@ -47,7 +47,7 @@ std::string TrayHostTool() { return (TestSupport::build_dir() / "bin" / "fake-tr
 
 std::string DesktopSession::MissingTool()
 {
-    for (char const* tool : { "Xvfb", "openbox", "dbus-daemon", "xdotool" }) {
+    for (char const* tool : { "Xvfb", "openbox", "dbus-daemon", "xdotool", "busctl" }) {
         if (Which(tool).empty())
             return tool;
     }

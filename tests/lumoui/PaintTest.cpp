@@ -234,3 +234,28 @@ TEST(CaptionFont, EmbeddedFontIsOpenSansAtSemiboldWeight)
     EXPECT_GT(semibold, regular);
     EXPECT_LT(semibold, bold);
 }
+
+// A window the program minimised and the desktop later restores (from its
+// task bar) draws again; while iconified it draws nothing.
+TEST(Painting, WindowRestoredByTheDesktopDrawsAgain)
+{
+    Window w;
+    auto* c = AddTopLevel<RecordingControl>(*w.dialog, 1, CRect(10, 10, 50, 50));
+    c->fill = 0xFF0000FF;
+    w.driver.RunUntilIdle();
+    w.dialog->ShowWindow(SW_MINIMIZE);
+    w.driver.RunUntilIdle();
+    ASSERT_TRUE(w.dialog->IsIconic());
+    int const drawsWhileIconic = c->draws;
+    c->UpdateControl(1, 0);
+    w.driver.RunUntilIdle();
+    EXPECT_EQ(c->draws, drawsWhileIconic);
+
+    w.driver.DesktopRestore(w.hwnd);
+    w.driver.RunUntilIdle();
+    EXPECT_FALSE(w.dialog->IsIconic());
+    EXPECT_GT(c->draws, drawsWhileIconic);
+
+    w.driver.DesktopMinimize(w.hwnd);
+    EXPECT_TRUE(w.dialog->IsIconic());
+}

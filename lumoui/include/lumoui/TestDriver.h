@@ -41,6 +41,9 @@ public:
     // Another window became active (the window is deactivated).
     void Deactivate(HWND window);
     void Activate(HWND window);
+    // The desktop iconifies the window, or brings it back from its icon.
+    void DesktopMinimize(HWND window);
+    void DesktopRestore(HWND window);
 
     // Dispatches every queued message, due timer and pending paint; returns
     // the number of messages dispatched. Stops at WM_QUIT (left queued).

@@ -28,6 +28,8 @@ struct BackendEvent {
         CloseRequest,
         Exposed,
         Moved,
+        Minimized, // the desktop iconified the window
+        Restored, // the desktop brought it back from the icon
     };
     Type type { Type::MouseMove };
     HWND window { nullptr };

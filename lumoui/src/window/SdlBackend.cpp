@@ -320,6 +320,9 @@ private:
             case SDL_WINDOWEVENT_CLOSE: ev.type = T::CloseRequest; break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED: ev.type = T::Exposed; break;
+            case SDL_WINDOWEVENT_MINIMIZED: ev.type = T::Minimized; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: ev.type = T::Restored; break;
             case SDL_WINDOWEVENT_MOVED:
                 ev.type = T::Moved;
                 ev.screen = { e.window.data1, e.window.data2 };

@@ -126,6 +126,22 @@ void TestDriver::Activate(HWND window)
     ws().HandleEvent(e);
 }
 
+void TestDriver::DesktopMinimize(HWND window)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::Minimized;
+    e.window = window;
+    ws().HandleEvent(e);
+}
+
+void TestDriver::DesktopRestore(HWND window)
+{
+    BackendEvent e;
+    e.type = BackendEvent::Type::Restored;
+    e.window = window;
+    ws().HandleEvent(e);
+}
+
 int TestDriver::RunUntilIdle()
 {
     int dispatched = 0;

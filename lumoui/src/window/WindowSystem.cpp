@@ -634,6 +634,18 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     case T::Exposed:
         Invalidate(event.window, nullptr);
         break;
+    case T::Minimized:
+        if (NativeWindow* window = Find(event.window))
+            window->style |= WS_MINIMIZE;
+        break;
+    case T::Restored:
+        // Restored by the desktop (its task bar, a shortcut): painting and
+        // input resume, and everything is drawn again.
+        if (NativeWindow* window = Find(event.window)) {
+            window->style &= ~WS_MINIMIZE;
+            Invalidate(event.window, nullptr);
+        }
+        break;
     case T::Moved:
         if (NativeWindow* window = Find(event.window)) {
             CRect rc = window->rect;
