@@ -338,3 +338,59 @@ TEST(UdevDeviceMonitor, WithoutUdevScansTheHidrawNodes)
     EXPECT_EQ(seen[1].kind, DeviceChangeKind::Removal);
     monitor->Stop();
 }
+
+namespace {
+
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// A udev control file of the test's own: the monitor follows udev's netlink
+// broadcasts, which need no udev daemon to be opened.
+struct FollowedUdev {
+    HidrawFolder hidraw;
+    std::filesystem::path control = hidraw.dir / "control";
+    bool made = !hidraw.dir.write("control", "").empty();
+    UdevMonitorSetup setup { control.string(), hidraw.folder.string(), std::chrono::milliseconds(20) };
+};
+
+}
+
+TEST(UdevDeviceMonitor, EachStopClosesTheMonitorSocketOfItsStart)
+{
+    FollowedUdev udev;
+    auto monitor = CreateUdevDeviceMonitor(udev.setup);
+    size_t const before = OpenDescriptors();
+    ASSERT_TRUE(monitor->Start([](DeviceChangeEvent const&) { }));
+    if (OpenDescriptors() == before) {
+        monitor->Stop();
+        GTEST_SKIP() << "no netlink socket for udev events here";
+    }
+    monitor->Stop();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(monitor->Start([](DeviceChangeEvent const&) { }));
+        monitor->Stop();
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// While udev is followed nothing but its events wakes the thread: the control
+// file going away is not looked at, so no switch to scanning is reported.
+TEST(UdevDeviceMonitor, WhileFollowingUdevItDoesNotLookForItAgain)
+{
+    FollowedUdev udev;
+    Events events;
+    auto monitor = CreateUdevDeviceMonitor(udev.setup);
+    size_t const before = OpenDescriptors();
+    ASSERT_TRUE(monitor->Start(events.Callback()));
+    if (OpenDescriptors() == before) {
+        monitor->Stop();
+        GTEST_SKIP() << "no netlink socket for udev events here";
+    }
+    std::filesystem::remove(udev.control);
+    udev.hidraw.Add("hidraw4", "0003:320F:5088.0008");
+    std::this_thread::sleep_for(udev.setup.scanPeriod * 10);
+    monitor->Stop();
+    EXPECT_EQ(events.Count(), 0u);
+}
