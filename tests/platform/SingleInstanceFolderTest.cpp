@@ -67,7 +67,7 @@ void ExpectGuardedDespite(UntrustedCase const& c)
     Reports reports;
     Received received;
     UnixSingleInstance first(L"Tessera", reports.Reporter());
-    first.Inbox().SetHandler(received.Handler());
+    first.Inbox().SetHandler(received.Adder());
     ASSERT_EQ(first.Claim(), Role::Primary);
     fs::path expected = c.fallback ? folders.fallback : folders.usual;
     EXPECT_EQ(first.Folder(), expected.string() + "/");
@@ -170,7 +170,7 @@ TEST(InstanceFolder, AnInstanceInTheFallbackFolderIsFoundOnceTheUsualOneIsUsable
     Reports reports;
     Received received;
     UnixSingleInstance first(L"Tessera", reports.Reporter());
-    first.Inbox().SetHandler(received.Handler());
+    first.Inbox().SetHandler(received.Adder());
     ASSERT_EQ(first.Claim(), Role::Primary);
     fs::remove(folders.usual);
 

@@ -185,7 +185,7 @@ TEST_F(InstanceServerTest, OnlyRaiseQuitAndKeyFunctionsInRangeAreDelivered)
         { "window command", { 0x111, 100, 0 }, false },
     };
     Received received;
-    m_first.Inbox().SetHandler(received.Handler());
+    m_first.Inbox().SetHandler(received.Adder());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     UnixSingleInstance client(L"Tessera");
     std::vector<InstanceMessage> expected;

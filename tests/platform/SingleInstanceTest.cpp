@@ -19,7 +19,7 @@ TEST(InstanceInbox, QueuesUntilAHandlerIsInstalledThenDeliversInOrder)
     EXPECT_TRUE(inbox.Deliver({ kRaiseWindowMessage, 0, 0 }));
     EXPECT_TRUE(inbox.Deliver({ kQuitMessage, 0, kQuitParam }));
     Received received;
-    inbox.SetHandler(received.Handler());
+    inbox.SetHandler(received.Adder());
     EXPECT_TRUE(inbox.Deliver({ kRunKeyFunctionMessage, 0, 7 }));
     std::vector<InstanceMessage> expected {
         { kRaiseWindowMessage, 0, 0 }, { kQuitMessage, 0, kQuitParam }, { kRunKeyFunctionMessage, 0, 7 }
@@ -86,7 +86,7 @@ TEST_F(UnixInstance, SecondStartRaisesTheFirstAndMessagesReachItsHandler)
 {
     UnixSingleInstance first(L"Tessera");
     Received received;
-    first.Inbox().SetHandler(received.Handler());
+    first.Inbox().SetHandler(received.Adder());
     ASSERT_EQ(first.Claim(), Role::Primary);
 
     UnixSingleInstance second(L"Tessera");
