@@ -37,6 +37,23 @@ constexpr auto kDeliveryBound = TestSupport::kWaitBound;
 // Collects delivered messages; the listener thread writes, the test reads.
 using Received = TestSupport::Collected<InstanceMessage>;
 
+// Installs a handler for its own lifetime. Removing it waits for a delivery
+// still under way: the sender hears its answer before the handler has run.
+class ScopedHandler {
+public:
+    ScopedHandler(InstanceInbox& inbox, InstanceInbox::Handler handler)
+        : m_inbox(inbox)
+    {
+        m_inbox.SetHandler(std::move(handler));
+    }
+    ~ScopedHandler() { m_inbox.SetHandler({}); }
+    ScopedHandler(ScopedHandler const&) = delete;
+    ScopedHandler& operator=(ScopedHandler const&) = delete;
+
+private:
+    InstanceInbox& m_inbox;
+};
+
 // The queued messages once `count` are there (or the bound passed).
 inline std::vector<InstanceMessage> TakeQueued(InstanceInbox& inbox, size_t count)
 {

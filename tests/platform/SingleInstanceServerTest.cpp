@@ -185,7 +185,7 @@ TEST_F(InstanceServerTest, OnlyRaiseQuitAndKeyFunctionsInRangeAreDelivered)
         { "window command", { 0x111, 100, 0 }, false },
     };
     Received received;
-    m_first.Inbox().SetHandler(received.Adder());
+    ScopedHandler handler(m_first.Inbox(), received.Adder());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     UnixSingleInstance client(L"Tessera");
     std::vector<InstanceMessage> expected;
@@ -280,7 +280,7 @@ TEST_F(InstanceServerTest, ARequestTheInboxCannotTakeIsAnsweredErrAndLogged)
 TEST_F(InstanceServerTest, NoDescriptorForAClientIsWaitedOutWithoutSpinning)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     // Checked once descriptors are free again: a failing check needs some.
     int fd = -1;
@@ -306,7 +306,7 @@ TEST_F(InstanceServerTest, NoDescriptorForAClientIsWaitedOutWithoutSpinning)
 TEST_F(InstanceServerTest, NoDescriptorForAClientDropsTheOldestSilentOne)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     auto silent = ConnectSilent(3);
     // The server has taken them all once a request behind them is answered.
@@ -336,7 +336,7 @@ TEST_F(InstanceServerTest, NoDescriptorForAClientDropsTheOldestSilentOne)
 TEST_F(InstanceServerTest, SilentClientsDoNotDelayASecondStart)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     auto silent = ConnectSilent(50);
     ASSERT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
@@ -352,7 +352,7 @@ TEST_F(InstanceServerTest, SilentClientsDoNotDelayASecondStart)
 TEST_F(InstanceServerTest, MoreSilentClientsThanTheCapMakeRoomForNewOnes)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     auto silent = ConnectSilent(3 * InstanceServer::kMaxClients);
 
