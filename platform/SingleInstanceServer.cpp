@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <fcntl.h>
 #include <poll.h>
@@ -28,9 +29,11 @@ struct Client {
 // backslash, are written "\xNN".
 std::string Escaped(std::string const& line)
 {
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
     std::string text;
     for (unsigned char c : line) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
+        if (c >= kFirstPrintable && c < kDelete && c != '\\') {
             text.push_back(static_cast<char>(c));
             continue;
         }
@@ -89,8 +92,14 @@ public:
     std::vector<Client>& Clients() { return m_clients; }
 
     // Whether the listening socket is polled (it rests after an accept that
-    // failed for want of descriptors, which would leave it readable).
-    bool Listening() const { return Clock::now() >= m_listenRestEnd; }
+    // failed for want of descriptors, which would leave it readable); ends a
+    // rest that is over.
+    bool Listening()
+    {
+        if (m_listenRestEnd && Clock::now() >= *m_listenRestEnd)
+            m_listenRestEnd.reset();
+        return !m_listenRestEnd;
+    }
 
     // Takes every waiting connection; makes room by dropping the oldest.
     void AcceptAll(int listenFd)
@@ -148,10 +157,9 @@ public:
     // rest ends; -1 with neither.
     int NextTimeoutMs() const
     {
-        bool const resting = !Listening();
-        if (m_clients.empty() && !resting)
+        if (m_clients.empty() && !m_listenRestEnd)
             return -1;
-        auto first = resting ? m_listenRestEnd : Clock::time_point::max();
+        auto first = m_listenRestEnd.value_or(Clock::time_point::max());
         for (auto const& client : m_clients)
             first = std::min(first, client.deadline);
         auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
@@ -203,7 +211,7 @@ private:
     InstanceServer::Reporter const& m_report;
     std::chrono::milliseconds m_clientTimeout;
     std::vector<Client> m_clients;
-    Clock::time_point m_listenRestEnd {};
+    std::optional<Clock::time_point> m_listenRestEnd;
 };
 
 }
