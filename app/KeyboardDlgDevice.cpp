@@ -38,8 +38,8 @@ void KeyboardDlg::StartDeviceMonitor()
         return;
     m_monitor = m_services.makeMonitor();
     // Events arrive on the monitor's thread; discovery only queues tasks.
-    if (m_monitor)
-        m_monitor->Start([this](DeviceChangeEvent const& event) { m_discovery.OnDeviceChange(event); });
+    if (m_monitor && !m_monitor->Start([this](DeviceChangeEvent const& event) { m_discovery.OnDeviceChange(event); }))
+        std::fprintf(stderr, "tessera: the device monitor did not start; keyboards plugged in later are not noticed\n");
 }
 
 void KeyboardDlg::LoadModel(int deviceType)

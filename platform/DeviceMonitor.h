@@ -65,7 +65,9 @@ struct UdevMonitorSetup {
 };
 // Follows udev's hidraw events. Where udev does not run (a container), it
 // scans the hidraw nodes every `scanPeriod` instead and reports what came
-// and went. Each switch between the two reports Reconnected.
+// and went. Each switch between the two reports Reconnected. Once udev is
+// followed the thread sleeps until an event or Stop: only a failing monitor
+// socket sends it back to scanning.
 std::unique_ptr<DeviceMonitor> CreateUdevDeviceMonitor(UdevMonitorSetup setup = {});
 
 // Connects to `socketPath`, sends "watch\n" and reads lines

@@ -17,6 +17,10 @@ namespace {
 // is built from the event's device path, which a removal still carries
 // although the device's sysfs attributes are already gone. While udev does
 // not run, the hidraw nodes are scanned instead.
+//
+// While udev is followed the thread sleeps in poll() on the monitor's socket
+// and the stop pipe, without a time-out: an idle program is not woken. Only
+// the scan wakes every `scanPeriod`, and looks then whether udev has come.
 class UdevDeviceMonitor final : public DeviceMonitor {
 public:
     explicit UdevDeviceMonitor(UdevMonitorSetup setup)
@@ -25,11 +29,7 @@ public:
     {
     }
 
-    ~UdevDeviceMonitor() override
-    {
-        Stop();
-        TearDown();
-    }
+    ~UdevDeviceMonitor() override { Stop(); }
 
     bool Start(DeviceChangeCallback callback) override
     {
@@ -46,7 +46,12 @@ public:
         return false;
     }
 
-    void Stop() override { m_thread.Stop(); }
+    // The netlink socket goes with the thread; a later Start makes a new one.
+    void Stop() override
+    {
+        m_thread.Stop();
+        TearDown();
+    }
     bool IsRunning() const override { return m_thread.IsRunning(); }
 
 private:
@@ -76,6 +81,7 @@ private:
 
     bool SetUp()
     {
+        TearDown();
         if (!UdevRuns())
             return false;
         m_udev = udev_new();
@@ -99,17 +105,17 @@ private:
         m_udev = nullptr;
     }
 
-    // Reports udev's events until Stop() (true) or until udev goes away (false).
+    // Reports udev's events until Stop() (true) or until the monitor's socket
+    // fails (false).
     bool Follow()
     {
         pollfd fds[2] = { { udev_monitor_get_fd(m_monitor), POLLIN, 0 }, { m_thread.WakeFd(), POLLIN, 0 } };
         while (true) {
-            int const ready = poll(fds, 2, static_cast<int>(m_setup.scanPeriod.count()));
-            if (ready < 0)
+            if (poll(fds, 2, -1) < 0)
                 continue;
             if (fds[1].revents != 0)
                 return true;
-            if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 || (ready == 0 && !UdevRuns()))
+            if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
                 return false;
             if ((fds[0].revents & POLLIN) != 0)
                 Receive();

@@ -6,21 +6,22 @@ namespace Tessera {
 
 bool InstanceInbox::Deliver(InstanceMessage const& message)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_handler) {
-        m_handler(message);
-        return true;
-    }
-    if (m_queued.size() >= kMaxQueued)
-        return false;
-    m_queued.push_back(message);
-    return true;
+    return TryDeliver(message, {});
 }
 
-bool InstanceInbox::CanTake()
+bool InstanceInbox::TryDeliver(InstanceMessage const& message, Answer const& answer)
 {
     std::lock_guard lock(m_mutex);
-    return m_handler || m_queued.size() < kMaxQueued;
+    bool const taken = m_handler || m_queued.size() < kMaxQueued;
+    if (answer)
+        answer(taken);
+    if (!taken)
+        return false;
+    if (m_handler)
+        m_handler(message);
+    else
+        m_queued.push_back(message);
+    return true;
 }
 
 std::optional<std::string> RefusalReason(InstanceMessage const& message)

@@ -50,11 +50,16 @@ public:
     static constexpr size_t kMaxQueued = 64;
     using Handler = std::function<void(InstanceMessage const&)>;
 
+    using Answer = std::function<void(bool taken)>;
+
     // False when nothing handles messages yet and the queue is full.
     bool Deliver(InstanceMessage const& message);
-    // Whether Deliver would take a message now (a handler is installed or the
-    // queue has room), for a caller that answers before it delivers.
-    bool CanTake();
+    // Deliver for a caller that answers its sender first: with the inbox
+    // locked, tells `answer` whether the message is taken (a handler is
+    // installed or the queue has room) and then delivers it, so the answer
+    // goes out before the handler acts and nothing can change in between.
+    // Returns what `answer` was told. `answer` must not call into the inbox.
+    bool TryDeliver(InstanceMessage const& message, Answer const& answer);
     void SetHandler(Handler handler);
     // Removes and returns the queued messages (for a caller that polls).
     std::deque<InstanceMessage> TakeQueued();

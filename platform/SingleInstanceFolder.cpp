@@ -11,7 +11,6 @@ namespace Tessera {
 namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
-constexpr char kLockFileName[] = "instance.lock";
 
 std::string WithoutSlash(std::string const& folder)
 {
@@ -37,13 +36,13 @@ void MakeFolders(std::string const& path)
     ::mkdir(path.c_str(), kPrivateFolderMode);
 }
 
-std::optional<std::string> CheckLockFile(std::string const& folder)
+std::optional<std::string> CheckLockFile(std::string const& folder, uid_t user)
 {
-    std::string lock = folder + "/" + kLockFileName;
+    std::string lock = folder + "/" + kInstanceLockFileName;
     struct stat info {};
     if (::lstat(lock.c_str(), &info) != 0)
         return std::nullopt; // made by the claim
-    if (S_ISREG(info.st_mode) && info.st_uid == ::getuid() && info.st_nlink == 1)
+    if (S_ISREG(info.st_mode) && info.st_uid == user && info.st_nlink == 1)
         return std::nullopt;
     // The folder is ours, so whatever else sits there can be removed.
     if (::unlink(lock.c_str()) == 0)
@@ -72,7 +71,7 @@ std::string FallbackInstanceFolder(std::string const& name)
     return {};
 }
 
-std::optional<std::string> PrepareInstanceFolder(std::string const& folder, bool create)
+std::optional<std::string> PrepareInstanceFolder(std::string const& folder, bool create, uid_t user)
 {
     std::string path = WithoutSlash(folder);
     if (create)
@@ -84,11 +83,11 @@ std::optional<std::string> PrepareInstanceFolder(std::string const& folder, bool
         return std::string("is a symbolic link");
     if (!S_ISDIR(info.st_mode))
         return std::string("is not a folder");
-    if (info.st_uid != ::getuid())
+    if (info.st_uid != user)
         return "belongs to user " + std::to_string(info.st_uid);
     if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), kPrivateFolderMode) != 0)
         return std::string("is open to other users and cannot be made private");
-    return CheckLockFile(path);
+    return CheckLockFile(path, user);
 }
 
 InstanceFolderChoice ChooseInstanceFolder(std::string const& name)

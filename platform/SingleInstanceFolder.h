@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <sys/types.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ namespace Tessera {
 // folder of this user that nobody else can enter, or another user could plant
 // a socket or a lock file there (a shared /tmp). Paths are native bytes with
 // a trailing '/'.
+
+// The lock file in the folder; the running instance holds a flock on it.
+inline constexpr char kInstanceLockFileName[] = "instance.lock";
 
 // "$XDG_RUNTIME_DIR/<name>/", or "/tmp/<name>-<uid>/" without a runtime folder.
 std::string UsualInstanceFolder(std::string const& name);
@@ -22,7 +27,9 @@ std::string FallbackInstanceFolder(std::string const& name);
 // with no access for others (tightened when needed); a lock file in it that
 // is not a plain file of this user is removed. Returns what is wrong, or
 // std::nullopt when the folder is usable.
-std::optional<std::string> PrepareInstanceFolder(std::string const& folder, bool create);
+// `user` is this process's user; tests name another to see the checks of
+// ownership without a second account.
+std::optional<std::string> PrepareInstanceFolder(std::string const& folder, bool create, uid_t user = ::getuid());
 
 // The folder to claim in: the usual one when it is usable, else the
 // fallback. `notice` says why the usual folder was not used, and when

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -22,11 +25,42 @@ struct Client {
     std::string buffer;
 };
 
-bool SameUser(int connection)
+// The request as it may be logged: bytes outside printable ASCII, and the
+// backslash, are written "\xNN".
+std::string Escaped(std::string const& line)
 {
-    ucred peer {};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
+    std::string text;
+    for (unsigned char c : line) {
+        if (c >= kFirstPrintable && c < kDelete && c != '\\') {
+            text.push_back(static_cast<char>(c));
+            continue;
+        }
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        text += code;
+    }
+    return text;
+}
+
+// Reads a decimal number of type T from the front of `text`.
+template<typename T>
+bool TakeNumber(std::string_view& text, T& value)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc {})
+        return false;
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+bool TakeSpace(std::string_view& text)
+{
+    if (!text.starts_with(' '))
+        return false;
+    text.remove_prefix(1);
+    return true;
 }
 
 // The answer is a few bytes into an empty socket buffer: it goes at once or
@@ -43,9 +77,10 @@ void Answer(int fd, bool accepted)
 // The clients of one serving thread and what happens to them.
 class ClientSet {
 public:
-    ClientSet(InstanceInbox& inbox, InstanceServer::Reporter const& report)
+    ClientSet(InstanceInbox& inbox, InstanceServer::Reporter const& report, std::chrono::milliseconds clientTimeout)
         : m_inbox(inbox)
         , m_report(report)
+        , m_clientTimeout(clientTimeout)
     {
     }
     ~ClientSet()
@@ -56,20 +91,32 @@ public:
 
     std::vector<Client>& Clients() { return m_clients; }
 
+    // Whether the listening socket is polled (it rests after an accept that
+    // failed for want of descriptors, which would leave it readable); ends a
+    // rest that is over.
+    bool Listening()
+    {
+        if (m_listenRestEnd && Clock::now() >= *m_listenRestEnd)
+            m_listenRestEnd.reset();
+        return !m_listenRestEnd;
+    }
+
     // Takes every waiting connection; makes room by dropping the oldest.
     void AcceptAll(int listenFd)
     {
         for (;;) {
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0)
+            if (fd < 0 && !AcceptFailed())
                 return;
-            if (!SameUser(fd)) {
+            if (fd < 0)
+                continue;
+            if (!PeerIsSameUser(fd)) {
                 ::close(fd);
                 continue;
             }
             if (m_clients.size() >= InstanceServer::kMaxClients)
                 Drop(0);
-            m_clients.push_back({ fd, Clock::now() + InstanceServer::kClientTimeout, {} });
+            m_clients.push_back({ fd, Clock::now() + m_clientTimeout, {} });
         }
     }
 
@@ -88,6 +135,8 @@ public:
         if (end == std::string::npos) {
             if (client.buffer.size() <= InstanceServer::kMaxRequestBytes)
                 return false;
+            m_report("refused a request of more than " + std::to_string(InstanceServer::kMaxRequestBytes)
+                + " bytes from another process");
             Answer(client.fd, false);
             return Drop(index);
         }
@@ -104,18 +153,35 @@ public:
         }
     }
 
-    // Milliseconds until the next client expires; -1 with none.
+    // Milliseconds until the next client expires or the listening socket's
+    // rest ends; -1 with neither.
     int NextTimeoutMs() const
     {
-        if (m_clients.empty())
+        if (m_clients.empty() && !m_listenRestEnd)
             return -1;
-        auto first = std::min_element(m_clients.begin(), m_clients.end(),
-            [](Client const& a, Client const& b) { return a.deadline < b.deadline; })->deadline;
+        auto first = m_listenRestEnd.value_or(Clock::time_point::max());
+        for (auto const& client : m_clients)
+            first = std::min(first, client.deadline);
         auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
         return static_cast<int>(std::max<int64_t>(0, left));
     }
 
 private:
+    // After a failed accept: true to try again at once.
+    bool AcceptFailed()
+    {
+        if (errno == EINTR || errno == ECONNABORTED)
+            return true;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return false;
+        if ((errno == EMFILE || errno == ENFILE) && !m_clients.empty()) {
+            Drop(0);
+            return true;
+        }
+        m_listenRestEnd = Clock::now() + InstanceServer::kAcceptPause;
+        return false;
+    }
+
     bool Drop(size_t index)
     {
         ::close(m_clients[index].fd);
@@ -127,26 +193,25 @@ private:
     {
         auto message = ParseInstanceRequest(line);
         if (!message) {
+            m_report("refused a malformed request from another process (" + Escaped(line) + ")");
             Answer(fd, false);
             return;
         }
         if (auto reason = RefusalReason(*message)) {
-            m_report("refused a request from another process (" + line + "): " + *reason);
+            m_report("refused a request from another process (" + Escaped(line) + "): " + *reason);
             Answer(fd, false);
             return;
         }
-        if (!m_inbox.CanTake()) {
-            Answer(fd, false);
-            return;
-        }
-        // Only this thread delivers, so the inbox still has room.
-        Answer(fd, true);
-        m_inbox.Deliver(*message);
+        if (!m_inbox.TryDeliver(*message, [fd](bool taken) { Answer(fd, taken); }))
+            m_report("could not take a request from another process (" + Escaped(line) + "): nothing handles requests yet and "
+                + std::to_string(InstanceInbox::kMaxQueued) + " are waiting");
     }
 
     InstanceInbox& m_inbox;
     InstanceServer::Reporter const& m_report;
+    std::chrono::milliseconds m_clientTimeout;
     std::vector<Client> m_clients;
+    std::optional<Clock::time_point> m_listenRestEnd;
 };
 
 }
@@ -159,19 +224,29 @@ std::string FormatInstanceRequest(InstanceMessage const& message)
 
 std::optional<InstanceMessage> ParseInstanceRequest(std::string const& line)
 {
-    unsigned message = 0;
-    unsigned long long wParam = 0;
-    long long lParam = 0;
-    int consumed = 0;
-    if (std::sscanf(line.c_str(), "MSG %u %llu %lld%n", &message, &wParam, &lParam, &consumed) != 3
-        || static_cast<size_t>(consumed) != line.size())
+    constexpr std::string_view kPrefix = "MSG ";
+    std::string_view text = line;
+    if (!text.starts_with(kPrefix))
         return std::nullopt;
-    return InstanceMessage { message, wParam, lParam };
+    text.remove_prefix(kPrefix.size());
+    InstanceMessage message;
+    if (!TakeNumber(text, message.message) || !TakeSpace(text) || !TakeNumber(text, message.wParam)
+        || !TakeSpace(text) || !TakeNumber(text, message.lParam) || !text.empty())
+        return std::nullopt;
+    return message;
 }
 
-InstanceServer::InstanceServer(InstanceInbox& inbox, Reporter report)
+bool PeerIsSameUser(int fd)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+InstanceServer::InstanceServer(InstanceInbox& inbox, Reporter report, std::chrono::milliseconds clientTimeout)
     : m_inbox(inbox)
     , m_report(std::move(report))
+    , m_clientTimeout(clientTimeout)
 {
 }
 
@@ -208,11 +283,12 @@ void InstanceServer::Stop()
 
 void InstanceServer::Serve(int listenFd)
 {
-    ClientSet set(m_inbox, m_report);
+    ClientSet set(m_inbox, m_report, m_clientTimeout);
     std::vector<pollfd> entries;
     for (;;) {
         auto& clients = set.Clients();
-        entries.assign({ { m_wakeFd, POLLIN, 0 }, { listenFd, POLLIN, 0 } });
+        short const listening = set.Listening() ? POLLIN : 0;
+        entries.assign({ { m_wakeFd, POLLIN, 0 }, { listenFd, listening, 0 } });
         for (auto const& client : clients)
             entries.push_back({ client.fd, POLLIN, 0 });
         int ready = ::poll(entries.data(), entries.size(), set.NextTimeoutMs());

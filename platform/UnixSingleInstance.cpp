@@ -22,7 +22,6 @@ namespace {
 constexpr int kAnswerTimeoutMs = 1000;
 constexpr int kListenBacklog = 64;
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
-constexpr char kLockFileName[] = "instance.lock";
 constexpr char kSocketFileName[] = "instance.sock";
 
 bool FillAddress(std::string const& path, sockaddr_un& address)
@@ -33,13 +32,6 @@ bool FillAddress(std::string const& path, sockaddr_un& address)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-bool PeerIsSameUser(int fd)
-{
-    ucred peer {};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
 bool WriteAll(int fd, std::string const& text)
@@ -85,9 +77,10 @@ void ReportToStandardError(std::string const& message)
 
 }
 
-UnixSingleInstance::UnixSingleInstance(std::wstring const& deviceName, Reporter report)
+UnixSingleInstance::UnixSingleInstance(std::wstring const& deviceName, Reporter report, std::chrono::milliseconds clientTimeout)
     : m_name(ToNativePath(deviceName))
     , m_report(report ? std::move(report) : Reporter(ReportToStandardError))
+    , m_clientTimeout(clientTimeout)
 {
 }
 
@@ -136,7 +129,7 @@ SingleInstance::Role UnixSingleInstance::ClaimInFolder()
             return Role::Unguarded;
         }
         if (m_lockFd < 0) {
-            m_report("cannot use the lock file " + m_folder + kLockFileName
+            m_report("cannot use the lock file " + m_folder + kInstanceLockFileName
                 + "; running without protection against a second start");
             return Role::Unguarded;
         }
@@ -153,7 +146,7 @@ SingleInstance::Role UnixSingleInstance::ClaimInFolder()
 bool UnixSingleInstance::TryLock()
 {
     if (m_lockFd < 0) {
-        std::string path = m_folder + kLockFileName;
+        std::string path = m_folder + kInstanceLockFileName;
         m_lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         struct stat info {};
         if (m_lockFd >= 0
@@ -190,7 +183,7 @@ bool UnixSingleInstance::Listen()
         m_listenFd = -1;
         return false;
     }
-    m_server = std::make_unique<InstanceServer>(m_inbox, m_report);
+    m_server = std::make_unique<InstanceServer>(m_inbox, m_report, m_clientTimeout);
     return m_server->Start(m_listenFd);
 }
 

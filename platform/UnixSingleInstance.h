@@ -29,7 +29,9 @@ class UnixSingleInstance final : public SingleInstance {
 public:
     using Reporter = InstanceServer::Reporter;
 
-    explicit UnixSingleInstance(std::wstring const& deviceName, Reporter report = {});
+    // `clientTimeout`: how long the server waits for a client's request.
+    explicit UnixSingleInstance(std::wstring const& deviceName, Reporter report = {},
+        std::chrono::milliseconds clientTimeout = InstanceServer::kClientTimeout);
     ~UnixSingleInstance() override;
     UnixSingleInstance(UnixSingleInstance const&) = delete;
     UnixSingleInstance& operator=(UnixSingleInstance const&) = delete;
@@ -61,6 +63,7 @@ private:
 
     std::string m_name;
     Reporter m_report;
+    std::chrono::milliseconds m_clientTimeout;
     std::string m_folder;
     int m_lockFd { -1 };
     int m_listenFd { -1 };

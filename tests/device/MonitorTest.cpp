@@ -4,6 +4,7 @@
 #include "platform/DeviceMonitorScan.h"
 
 #include <gtest/gtest.h>
+#include <test_support/Collected.h>
 #include <test_support/TempDir.h>
 
 #include <poll.h>
@@ -133,33 +134,8 @@ private:
     int m_client { -1 };
 };
 
-// Collects what a monitor reports on its thread.
-struct Events {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<DeviceChangeEvent> events;
-
-    DeviceChangeCallback Callback()
-    {
-        return [this](DeviceChangeEvent const& event) {
-            std::lock_guard lock(mutex);
-            events.push_back(event);
-            changed.notify_all();
-        };
-    }
-    // Waits until `count` events are in (the bound only ends a failing test).
-    std::vector<DeviceChangeEvent> WaitFor(size_t count)
-    {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() >= count; });
-        return events;
-    }
-    size_t Count()
-    {
-        std::lock_guard lock(mutex);
-        return events.size();
-    }
-};
+// What a monitor reports on its thread.
+using Events = TestSupport::Collected<DeviceChangeEvent>;
 
 }
 
@@ -225,7 +201,7 @@ TEST(EmulatorDeviceMonitor, ADaemonAbsentAtStartIsFollowedOnceItComes)
     auto const path = (dir / "emulator.sock").string();
     Events events;
     auto monitor = CreateEmulatorDeviceMonitor(path);
-    ASSERT_TRUE(monitor->Start(events.Callback()));
+    ASSERT_TRUE(monitor->Start(events.Adder()));
     EXPECT_TRUE(monitor->IsRunning());
 
     FakeDaemon daemon(path);
@@ -246,7 +222,7 @@ TEST(EmulatorDeviceMonitor, ADaemonThatWentAwayIsFollowedAgainAndSaysSo)
     auto monitor = CreateEmulatorDeviceMonitor(path);
     std::optional<FakeDaemon> daemon;
     daemon.emplace(path);
-    ASSERT_TRUE(monitor->Start(events.Callback()));
+    ASSERT_TRUE(monitor->Start(events.Adder()));
     EXPECT_EQ(daemon->AcceptAndReadWatch(), "watch");
     for (int restart = 1; restart <= 2; ++restart) {
         SCOPED_TRACE(restart);
@@ -266,9 +242,9 @@ TEST(UdevDeviceMonitor, StopsWhetherItFollowsUdevOrScans)
     Events events;
     auto monitor = CreateUdevDeviceMonitor();
     // Containers may have no udev; the monitor then scans, and runs either way.
-    ASSERT_TRUE(monitor->Start(events.Callback()));
+    ASSERT_TRUE(monitor->Start(events.Adder()));
     EXPECT_TRUE(monitor->IsRunning());
-    EXPECT_FALSE(monitor->Start(events.Callback()));
+    EXPECT_FALSE(monitor->Start(events.Adder()));
     monitor->Stop();
     EXPECT_FALSE(monitor->IsRunning());
     size_t const afterStop = events.Count();
@@ -326,7 +302,7 @@ TEST(UdevDeviceMonitor, WithoutUdevScansTheHidrawNodes)
     Events events;
     UdevMonitorSetup setup { (hidraw.dir / "no-udev-control").string(), hidraw.folder.string(), std::chrono::milliseconds(20) };
     auto monitor = CreateUdevDeviceMonitor(setup);
-    ASSERT_TRUE(monitor->Start(events.Callback())); // takes stock: hidraw3 is no arrival
+    ASSERT_TRUE(monitor->Start(events.Adder())); // takes stock: hidraw3 is no arrival
     hidraw.Add("hidraw4", "0003:320F:5088.0008");
     auto seen = events.WaitFor(1);
     ASSERT_EQ(seen.size(), 1u);
@@ -337,4 +313,60 @@ TEST(UdevDeviceMonitor, WithoutUdevScansTheHidrawNodes)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].kind, DeviceChangeKind::Removal);
     monitor->Stop();
+}
+
+namespace {
+
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// A udev control file of the test's own: the monitor follows udev's netlink
+// broadcasts, which need no udev daemon to be opened.
+struct FollowedUdev {
+    HidrawFolder hidraw;
+    std::filesystem::path control = hidraw.dir / "control";
+    bool made = !hidraw.dir.write("control", "").empty();
+    UdevMonitorSetup setup { control.string(), hidraw.folder.string(), std::chrono::milliseconds(20) };
+};
+
+}
+
+TEST(UdevDeviceMonitor, EachStopClosesTheMonitorSocketOfItsStart)
+{
+    FollowedUdev udev;
+    auto monitor = CreateUdevDeviceMonitor(udev.setup);
+    size_t const before = OpenDescriptors();
+    ASSERT_TRUE(monitor->Start([](DeviceChangeEvent const&) { }));
+    if (OpenDescriptors() == before) {
+        monitor->Stop();
+        GTEST_SKIP() << "no netlink socket for udev events here";
+    }
+    monitor->Stop();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(monitor->Start([](DeviceChangeEvent const&) { }));
+        monitor->Stop();
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// While udev is followed nothing but its events wakes the thread: the control
+// file going away is not looked at, so no switch to scanning is reported.
+TEST(UdevDeviceMonitor, WhileFollowingUdevItDoesNotLookForItAgain)
+{
+    FollowedUdev udev;
+    Events events;
+    auto monitor = CreateUdevDeviceMonitor(udev.setup);
+    size_t const before = OpenDescriptors();
+    ASSERT_TRUE(monitor->Start(events.Adder()));
+    if (OpenDescriptors() == before) {
+        monitor->Stop();
+        GTEST_SKIP() << "no netlink socket for udev events here";
+    }
+    std::filesystem::remove(udev.control);
+    udev.hidraw.Add("hidraw4", "0003:320F:5088.0008");
+    std::this_thread::sleep_for(udev.setup.scanPeriod * 10);
+    monitor->Stop();
+    EXPECT_EQ(events.Count(), 0u);
 }

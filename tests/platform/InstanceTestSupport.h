@@ -4,6 +4,7 @@
 // folder, and the probe process that claims a name on its own.
 #include "platform/UnixSingleInstance.h"
 
+#include <test_support/Collected.h>
 #include <test_support/ScopedEnv.h>
 #include <test_support/TempDir.h>
 
@@ -31,29 +32,26 @@ namespace InstanceTesting {
 
 // A request is answered before it is handed to the inbox, so a test waits
 // for what it sent; the bound only ends a failing test.
-constexpr auto kDeliveryBound = std::chrono::seconds(10);
+constexpr auto kDeliveryBound = TestSupport::kWaitBound;
 
 // Collects delivered messages; the listener thread writes, the test reads.
-struct Received {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<InstanceMessage> messages;
+using Received = TestSupport::Collected<InstanceMessage>;
 
-    InstanceInbox::Handler Handler()
+// Installs a handler for its own lifetime. Removing it waits for a delivery
+// still under way: the sender hears its answer before the handler has run.
+class ScopedHandler {
+public:
+    ScopedHandler(InstanceInbox& inbox, InstanceInbox::Handler handler)
+        : m_inbox(inbox)
     {
-        return [this](InstanceMessage const& message) {
-            std::lock_guard lock(mutex);
-            messages.push_back(message);
-            arrived.notify_all();
-        };
+        m_inbox.SetHandler(std::move(handler));
     }
-    // What arrived once `count` messages are there (or the bound passed).
-    std::vector<InstanceMessage> Take(size_t count)
-    {
-        std::unique_lock lock(mutex);
-        arrived.wait_for(lock, kDeliveryBound, [&] { return messages.size() >= count; });
-        return std::exchange(messages, {});
-    }
+    ~ScopedHandler() { m_inbox.SetHandler({}); }
+    ScopedHandler(ScopedHandler const&) = delete;
+    ScopedHandler& operator=(ScopedHandler const&) = delete;
+
+private:
+    InstanceInbox& m_inbox;
 };
 
 // The queued messages once `count` are there (or the bound passed).

@@ -2,7 +2,9 @@
 // and clients that stall or flood it.
 #include "InstanceTestSupport.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -10,6 +12,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -69,14 +74,22 @@ struct RaiseWaiter {
     }
 };
 
+// Long enough that no silent client expires while a test looks at it; the
+// expiry itself has a test of its own with a short time-out.
+constexpr std::chrono::milliseconds kHeldForTheTest { 600'000 };
+
 class InstanceServerTest : public UnixInstance {
 protected:
     std::vector<std::string> m_reports;
     std::mutex m_reportMutex;
-    UnixSingleInstance m_first { L"Tessera", [this](std::string const& text) {
-                                    std::lock_guard lock(m_reportMutex);
-                                    m_reports.push_back(text);
-                                } };
+    std::condition_variable m_reported;
+    UnixSingleInstance m_first { L"Tessera",
+        [this](std::string const& text) {
+            std::lock_guard lock(m_reportMutex);
+            m_reports.push_back(text);
+            m_reported.notify_all();
+        },
+        kHeldForTheTest };
     std::string m_socket = UnixSingleInstance::InstanceFolder(L"Tessera") + "instance.sock";
 
     std::vector<int> ConnectSilent(size_t count)
@@ -91,7 +104,59 @@ protected:
         for (int fd : fds)
             close(fd);
     }
+    // The reports once `count` are in (a refusal is logged after its answer);
+    // the bound only ends a failing test.
+    std::vector<std::string> Reports(size_t count)
+    {
+        std::unique_lock lock(m_reportMutex);
+        m_reported.wait_for(lock, kDeliveryBound, [&] { return m_reports.size() >= count; });
+        return m_reports;
+    }
 };
+
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Lowers this process's descriptor limit and takes all descriptors but one,
+// which the next socket gets; the server's accept then finds none left.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_original);
+        rlimit low = m_original;
+        low.rlim_cur = OpenDescriptors() + 16;
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken.push_back(fd);
+        Free(1);
+    }
+    ~DescriptorsUsedUp()
+    {
+        Free(m_taken.size());
+        setrlimit(RLIMIT_NOFILE, &m_original);
+    }
+    void Free(size_t count)
+    {
+        for (; count > 0 && !m_taken.empty(); --count) {
+            close(m_taken.back());
+            m_taken.pop_back();
+        }
+    }
+
+private:
+    rlimit m_original {};
+    std::vector<int> m_taken;
+};
+
+std::chrono::nanoseconds ProcessorTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 }
 
@@ -120,7 +185,7 @@ TEST_F(InstanceServerTest, OnlyRaiseQuitAndKeyFunctionsInRangeAreDelivered)
         { "window command", { 0x111, 100, 0 }, false },
     };
     Received received;
-    m_first.Inbox().SetHandler(received.Handler());
+    ScopedHandler handler(m_first.Inbox(), received.Adder());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     UnixSingleInstance client(L"Tessera");
     std::vector<InstanceMessage> expected;
@@ -139,12 +204,43 @@ TEST_F(InstanceServerTest, OnlyRaiseQuitAndKeyFunctionsInRangeAreDelivered)
     EXPECT_NE(m_reports.back().find("(MSG 273 100 0)"), std::string::npos) << m_reports.back();
 }
 
-TEST_F(InstanceServerTest, MalformedOrOverlongRequestsAreRefused)
+TEST(InstanceRequest, ReadOnlyWithSingleSpacesAndEachNumberInItsRange)
+{
+    struct Case {
+        char const* line;
+        std::optional<InstanceMessage> expected;
+    };
+    Case const cases[] = {
+        { "MSG 1691 0 610", InstanceMessage { kQuitMessage, 0, kQuitParam } },
+        { "MSG 4294967295 18446744073709551615 -9223372036854775808",
+            InstanceMessage { 4294967295u, 18446744073709551615u, std::numeric_limits<int64_t>::min() } },
+        { "MSG 4294968987 0 610", std::nullopt }, // the quit message plus 2^32
+        { "MSG 0 18446744073709551616 0", std::nullopt },
+        { "MSG 0 0 9223372036854775808", std::nullopt },
+        { "MSG 0 0 -9223372036854775809", std::nullopt },
+        { "MSG -1 0 0", std::nullopt },
+        { "MSG 0 -1 0", std::nullopt },
+        { "MSG +1 0 0", std::nullopt },
+        { "MSG  0 0 0", std::nullopt },
+        { "MSG 0 0 0 ", std::nullopt },
+        { " MSG 0 0 0", std::nullopt },
+        { "MSG 0 0 1x", std::nullopt },
+        { "MSG 0 0", std::nullopt },
+        { "MSG 0\t0 0", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ParseInstanceRequest(c.line), c.expected);
+    }
+}
+
+TEST_F(InstanceServerTest, MalformedOrOverlongRequestsAreRefusedAndLoggedWithoutControlCharacters)
 {
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     std::string const overlong = "MSG 0 0 " + std::string(InstanceServer::kMaxRequestBytes, '0');
-    for (std::string const& request : { std::string("MSG 1 2\n"), std::string("MSG 0 0 0 0\n"), std::string("msg 0 0 0\n"),
-             std::string("MSG 0 0 x\n"), overlong }) {
+    std::string const requests[] = { "MSG 1 2\n", "MSG 0 0 0 0\n", "msg 0 0 0\n", "MSG 0 0 x\n", "MSG 0 0 \x1b[2J\r\\\n",
+        overlong };
+    for (std::string const& request : requests) {
         SCOPED_TRACE(request);
         int fd = ConnectRaw(m_socket);
         ASSERT_GE(fd, 0);
@@ -153,6 +249,86 @@ TEST_F(InstanceServerTest, MalformedOrOverlongRequestsAreRefused)
         close(fd);
     }
     EXPECT_TRUE(m_first.Inbox().TakeQueued().empty());
+    auto reports = Reports(std::size(requests));
+    ASSERT_EQ(reports.size(), std::size(requests));
+    EXPECT_NE(reports[4].find("(MSG 0 0 \\x1b[2J\\x0d\\x5c)"), std::string::npos) << reports[4];
+    for (auto const& report : reports) {
+        EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << report;
+    }
+}
+
+// Nothing handles requests yet and the queue is full: the sender hears ERR,
+// not an OK for a message that is then lost, and the refusal is logged.
+TEST_F(InstanceServerTest, ARequestTheInboxCannotTakeIsAnsweredErrAndLogged)
+{
+    ASSERT_EQ(m_first.Claim(), Role::Primary);
+    for (size_t i = 0; i < InstanceInbox::kMaxQueued; ++i)
+        ASSERT_TRUE(m_first.Inbox().Deliver({ kRaiseWindowMessage, 0, 0 }));
+    UnixSingleInstance client(L"Tessera");
+    EXPECT_EQ(client.Send({ kQuitMessage, 0, kQuitParam }), SendResult::Failed);
+    auto reports = Reports(1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("could not take a request from another process (MSG 1691 0 610)"), std::string::npos)
+        << reports[0];
+    EXPECT_EQ(m_first.Inbox().TakeQueued().size(), InstanceInbox::kMaxQueued);
+}
+
+// With no descriptor left for a waiting client the listening socket stays
+// readable; the server rests instead of spinning on it, and serves the client
+// once descriptors are free again.
+TEST_F(InstanceServerTest, NoDescriptorForAClientIsWaitedOutWithoutSpinning)
+{
+    RaiseWaiter waiter;
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
+    ASSERT_EQ(m_first.Claim(), Role::Primary);
+    // Checked once descriptors are free again: a failing check needs some.
+    int fd = -1;
+    std::chrono::nanoseconds spent {};
+    {
+        DescriptorsUsedUp usedUp;
+        fd = ConnectRaw(m_socket);
+        auto const before = ProcessorTime();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        spent = ProcessorTime() - before;
+    }
+    ASSERT_GE(fd, 0);
+    // A spinning server would take most of a core in that second.
+    EXPECT_LT(spent, std::chrono::milliseconds(200));
+    ASSERT_EQ(write(fd, "MSG 0 0 0\n", 10), 10);
+    EXPECT_EQ(ReadUntilClosed(fd, std::chrono::seconds(10)), "OK\n");
+    EXPECT_TRUE(waiter.Wait());
+    close(fd);
+}
+
+// With silent clients held, the oldest makes room for a client that finds no
+// descriptor left.
+TEST_F(InstanceServerTest, NoDescriptorForAClientDropsTheOldestSilentOne)
+{
+    RaiseWaiter waiter;
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
+    ASSERT_EQ(m_first.Claim(), Role::Primary);
+    auto silent = ConnectSilent(3);
+    // The server has taken them all once a request behind them is answered.
+    int probe = ConnectRaw(m_socket);
+    ASSERT_EQ(write(probe, "MSG 0 0 0\n", 10), 10);
+    ASSERT_EQ(ReadUntilClosed(probe, std::chrono::seconds(10)), "OK\n");
+    close(probe);
+    // Checked once descriptors are free again: a failing check needs some.
+    int fd = -1;
+    std::string answer;
+    {
+        DescriptorsUsedUp usedUp;
+        fd = ConnectRaw(m_socket);
+        if (fd >= 0 && write(fd, "MSG 0 0 0\n", 10) == 10)
+            answer = ReadUntilClosed(fd, std::chrono::seconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(answer, "OK\n");
+    EXPECT_FALSE(StillHeld(silent.front()));
+    EXPECT_TRUE(StillHeld(silent.back()));
+    close(fd);
+    CloseAll(silent);
 }
 
 // The silent clients are checked to be still connected after the raise came
@@ -160,7 +336,7 @@ TEST_F(InstanceServerTest, MalformedOrOverlongRequestsAreRefused)
 TEST_F(InstanceServerTest, SilentClientsDoNotDelayASecondStart)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     auto silent = ConnectSilent(50);
     ASSERT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
@@ -176,7 +352,7 @@ TEST_F(InstanceServerTest, SilentClientsDoNotDelayASecondStart)
 TEST_F(InstanceServerTest, MoreSilentClientsThanTheCapMakeRoomForNewOnes)
 {
     RaiseWaiter waiter;
-    m_first.Inbox().SetHandler(waiter.Handler());
+    ScopedHandler handler(m_first.Inbox(), waiter.Handler());
     ASSERT_EQ(m_first.Claim(), Role::Primary);
     auto silent = ConnectSilent(3 * InstanceServer::kMaxClients);
 
@@ -189,15 +365,17 @@ TEST_F(InstanceServerTest, MoreSilentClientsThanTheCapMakeRoomForNewOnes)
     CloseAll(silent);
 }
 
-TEST_F(InstanceServerTest, AStalledClientIsDroppedAfterItsTime)
+TEST_F(UnixInstance, AStalledClientIsDroppedAfterItsTime)
 {
-    ASSERT_EQ(m_first.Claim(), Role::Primary);
-    int fd = ConnectRaw(m_socket);
+    UnixSingleInstance first(L"Tessera", {}, std::chrono::milliseconds(100));
+    ASSERT_EQ(first.Claim(), Role::Primary);
+    int fd = ConnectRaw(UnixSingleInstance::InstanceFolder(L"Tessera") + "instance.sock");
     ASSERT_EQ(write(fd, "MSG 0", 5), 5); // and nothing more
-    EXPECT_EQ(ReadUntilClosed(fd, InstanceServer::kClientTimeout * 10), "");
+    // Closed without an answer; the bound only ends a failing test.
+    EXPECT_EQ(ReadUntilClosed(fd, std::chrono::seconds(10)), "");
     EXPECT_FALSE(StillHeld(fd));
     close(fd);
-    EXPECT_TRUE(m_first.Inbox().TakeQueued().empty());
+    EXPECT_TRUE(first.Inbox().TakeQueued().empty());
 }
 
 // The program ends the moment it handles a quit: the sender still hears OK.

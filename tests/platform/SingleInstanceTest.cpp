@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ TEST(InstanceInbox, QueuesUntilAHandlerIsInstalledThenDeliversInOrder)
     EXPECT_TRUE(inbox.Deliver({ kRaiseWindowMessage, 0, 0 }));
     EXPECT_TRUE(inbox.Deliver({ kQuitMessage, 0, kQuitParam }));
     Received received;
-    inbox.SetHandler(received.Handler());
+    inbox.SetHandler(received.Adder());
     EXPECT_TRUE(inbox.Deliver({ kRunKeyFunctionMessage, 0, 7 }));
     std::vector<InstanceMessage> expected {
         { kRaiseWindowMessage, 0, 0 }, { kQuitMessage, 0, kQuitParam }, { kRunKeyFunctionMessage, 0, 7 }
@@ -38,6 +39,41 @@ TEST(InstanceInbox, BoundedQueueRefusesWhenFull)
     EXPECT_EQ(queued.front().lParam, 0);
 }
 
+// The answer goes out before the handler acts, and the handler cannot be
+// taken away in between: removing it waits until the message is handled.
+TEST(InstanceInbox, TryDeliverAnswersFirstAndKeepsTheHandlerUntilItRan)
+{
+    InstanceInbox inbox;
+    std::vector<std::string> order;
+    inbox.SetHandler([&](InstanceMessage const&) { order.push_back("handled"); });
+    std::thread remover;
+    bool taken = inbox.TryDeliver({ kRaiseWindowMessage, 0, 0 }, [&](bool answer) {
+        order.push_back(answer ? "OK" : "ERR");
+        remover = std::thread([&] { inbox.SetHandler({}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // time for the remover to get in
+    });
+    remover.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(order, (std::vector<std::string> { "OK", "handled" }));
+    EXPECT_TRUE(inbox.TakeQueued().empty());
+}
+
+TEST(InstanceInbox, TryDeliverSaysNoAndTakesNothingWhenTheQueueIsFull)
+{
+    InstanceInbox inbox;
+    for (size_t i = 0; i < InstanceInbox::kMaxQueued; ++i) {
+        bool answered = false;
+        EXPECT_TRUE(inbox.TryDeliver({ kRunKeyFunctionMessage, 0, static_cast<int64_t>(i + 1) }, [&](bool taken) { answered = taken; }));
+        EXPECT_TRUE(answered);
+    }
+    std::optional<bool> answer;
+    EXPECT_FALSE(inbox.TryDeliver({ kQuitMessage, 0, kQuitParam }, [&](bool taken) { answer = taken; }));
+    EXPECT_EQ(answer, false);
+    auto queued = inbox.TakeQueued();
+    ASSERT_EQ(queued.size(), InstanceInbox::kMaxQueued);
+    EXPECT_EQ(queued.back().lParam, static_cast<int64_t>(InstanceInbox::kMaxQueued));
+}
+
 TEST(FakeInstance, SecondaryRecordsTheRaiseRequest)
 {
     FakeSingleInstance fake(Role::Secondary);
@@ -50,7 +86,7 @@ TEST_F(UnixInstance, SecondStartRaisesTheFirstAndMessagesReachItsHandler)
 {
     UnixSingleInstance first(L"Tessera");
     Received received;
-    first.Inbox().SetHandler(received.Handler());
+    first.Inbox().SetHandler(received.Adder());
     ASSERT_EQ(first.Claim(), Role::Primary);
 
     UnixSingleInstance second(L"Tessera");

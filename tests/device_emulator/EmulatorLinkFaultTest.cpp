@@ -4,6 +4,7 @@
 #include "EmulatorProcess.h"
 #include "platform/DeviceMonitor.h"
 
+#include <test_support/Collected.h>
 #include <test_support/ScopedEnv.h>
 #include <test_support/TempDir.h>
 
@@ -16,10 +17,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -28,34 +27,18 @@ using namespace Tessera;
 
 namespace {
 
-// The bound that only ends a failing test.
-constexpr auto kBound = std::chrono::seconds(10);
+using TestSupport::kWaitBound;
 
-// Collects what the monitor reports on its thread.
-struct Events {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<DeviceChangeEvent> events;
+// What the monitor reports on its thread.
+using Events = TestSupport::Collected<DeviceChangeEvent>;
 
-    DeviceChangeCallback Callback()
-    {
-        return [this](DeviceChangeEvent const& event) {
-            std::lock_guard lock(mutex);
-            events.push_back(event);
-            changed.notify_all();
-        };
-    }
-    // Waits for an event of `kind` (and, when given, a name containing `part`).
-    bool WaitFor(DeviceChangeKind kind, std::string const& part = {})
-    {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, kBound, [&] {
-            return std::any_of(events.begin(), events.end(), [&](DeviceChangeEvent const& event) {
-                return event.kind == kind && event.interfaceName.find(part) != std::string::npos;
-            });
-        });
-    }
-};
+// Whether an event of `kind` (and, when given, with a name containing `part`) came.
+bool WaitForEvent(Events& events, DeviceChangeKind kind, std::string const& part = {})
+{
+    return events.WaitForOne([&](DeviceChangeEvent const& event) {
+        return event.kind == kind && event.interfaceName.find(part) != std::string::npos;
+    });
+}
 
 // The process serving `socketPath`, from the socket's peer credentials.
 pid_t DaemonPid(std::string const& socketPath)
@@ -91,7 +74,7 @@ protected:
     // The monitor's watch is registered once the daemon counts a watcher.
     bool WaitForWatcher() const
     {
-        auto deadline = std::chrono::steady_clock::now() + kBound;
+        auto deadline = std::chrono::steady_clock::now() + kWaitBound;
         while (std::chrono::steady_clock::now() < deadline) {
             auto dump = m_daemon->ControlOutput({ "dump" });
             if (dump && dump->find("\"watchers\":1") != std::string::npos)
@@ -106,7 +89,7 @@ protected:
     {
         ASSERT_TRUE(WaitForWatcher());
         ASSERT_TRUE(m_daemon->Control({ "plug", "cable" }));
-        EXPECT_TRUE(events.WaitFor(DeviceChangeKind::Arrival, "&MI_02#"));
+        EXPECT_TRUE(WaitForEvent(events, DeviceChangeKind::Arrival, "&MI_02#"));
     }
 };
 
@@ -116,10 +99,10 @@ TEST_F(EmulatorLinkFault, ADaemonAbsentAtStartIsFollowedOnceItRuns)
 {
     Events events;
     auto monitor = CreateEmulatorDeviceMonitor(m_socket);
-    ASSERT_TRUE(monitor->Start(events.Callback()));
+    ASSERT_TRUE(monitor->Start(events.Adder()));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few attempts fail meanwhile
     ASSERT_TRUE(StartDaemon());
-    EXPECT_TRUE(events.WaitFor(DeviceChangeKind::Reconnected));
+    EXPECT_TRUE(WaitForEvent(events, DeviceChangeKind::Reconnected));
     ExpectArrivalOfTheCable(events);
     monitor->Stop();
 }
@@ -129,12 +112,12 @@ TEST_F(EmulatorLinkFault, ADaemonKilledAndStartedAgainIsFollowedAgain)
     ASSERT_TRUE(StartDaemon());
     Events events;
     auto monitor = CreateEmulatorDeviceMonitor(m_socket);
-    ASSERT_TRUE(monitor->Start(events.Callback()));
+    ASSERT_TRUE(monitor->Start(events.Adder()));
     pid_t pid = DaemonPid(m_socket);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGKILL), 0); // leaves its socket file behind
     ASSERT_TRUE(StartDaemon());
-    EXPECT_TRUE(events.WaitFor(DeviceChangeKind::Reconnected));
+    EXPECT_TRUE(WaitForEvent(events, DeviceChangeKind::Reconnected));
     ExpectArrivalOfTheCable(events);
     monitor->Stop();
 }
