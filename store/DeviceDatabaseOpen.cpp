@@ -78,14 +78,13 @@ bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring c
 {
     Lock lock(m_lock);
     std::string path = DatabaseFilePath(dataFolder, modelName);
-    // A connection to another model's file must not answer for this one.
-    if (m_db.IsOpen() && path != m_path)
+    // A connection to another model's file must not answer for this one,
+    // nor one whose open did not finish.
+    if (m_db.IsOpen() && (path != m_path || !m_opened))
         CloseDatabase();
     m_path = path;
-    if (m_db.IsOpen()) {
-        m_opened = true;
+    if (m_db.IsOpen() && m_opened)
         return true;
-    }
     bool const wasOpening = std::exchange(m_opening, true);
     FlushFailureLog();
     std::error_code error;
@@ -115,7 +114,7 @@ bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring c
 bool DeviceDatabase::CreateDatabase()
 {
     Lock lock(m_lock);
-    if (m_db.IsOpen())
+    if (m_db.IsOpen() && m_opened)
         return true;
     bool const wasOpening = std::exchange(m_opening, true);
     std::error_code error;
@@ -128,6 +127,7 @@ bool DeviceDatabase::CreateDatabase()
         AddNotice(StoreNoticeKind::CannotOpen);
     }
     m_opening = wasOpening;
+    m_opened = result;
     return result;
 }
 
@@ -183,10 +183,15 @@ bool DeviceDatabase::EnsureSchema()
         Log("cannot complete the tables of the configuration database %s: %s", m_path.c_str(), m_db.ErrorMessage());
         if (m_db.InTransaction())
             m_db.Exec("ROLLBACK");
-    }
-    if (result != SQLITE_OK || m_db.IsReadOnly())
         ReportCannotWrite();
-    return result == SQLITE_OK;
+        // A connection to a file without its tables must not stay: the next
+        // open of the same file would take it for a finished one.
+        m_db.Close();
+        return false;
+    }
+    if (m_db.IsReadOnly())
+        ReportCannotWrite();
+    return true;
 }
 
 void DeviceDatabase::OnStatementFailure(int result)

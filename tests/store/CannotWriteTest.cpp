@@ -178,3 +178,27 @@ TEST(StoreNotices, FirstStartOnAFullDiskIsToldAndTheNextStartFinishesTheFile)
     EXPECT_EQ(SchemaOf(path), kExpectedSchema);
     EXPECT_EQ(QueryFile(path, "SELECT name FROM t_profile_data"), std::vector<std::string> { "Landed" });
 }
+
+// A model reload opens the same file again on the same store: an open that
+// could not give the file its tables must not leave a connection behind that
+// the next open takes for a finished one.
+TEST(StoreNotices, OpenAgainAfterAFailedSchemaFinishesTheFile)
+{
+    TestSupport::TempDir dir;
+    std::string path = DeviceDatabase::DatabaseFilePath(dir.path().wstring(), L"M");
+    DeviceDatabase db;
+    {
+        FaultVfs vfs;
+        vfs.plan().failWrites = true;
+        EXPECT_FALSE(db.OpenDatabase(dir.path().wstring(), L"M"));
+        EXPECT_FALSE(db.IsOpened());
+        EXPECT_FALSE(db.CreateDatabase());
+        EXPECT_FALSE(db.OpenDatabase(dir.path().wstring(), L"M"));
+        EXPECT_FALSE(db.IsOpened());
+    }
+    ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"M"));
+    EXPECT_GT(db.AddProfile(ProfileData { 0, L"Landed", L"", 0, 0 }), 0);
+    db.CloseDatabase();
+    EXPECT_EQ(SchemaOf(path), kExpectedSchema);
+    EXPECT_EQ(QueryFile(path, "SELECT name FROM t_profile_data"), std::vector<std::string> { "Landed" });
+}
