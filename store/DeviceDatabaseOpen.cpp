@@ -57,10 +57,17 @@ bool IsDamage(int result)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// SQLite's own check of every page (without the slower index cross-check).
+// SQLite's own check of every page (without the slower index cross-check),
+// on a read-only connection of its own: nothing is written to the file
+// before it is known to be sound, so a damaged file is kept as it was found.
 // A file that cannot be read now (locked, no permission) is not damaged.
-PageCheck CheckPages(SQLiteDB& database)
+PageCheck CheckPages(std::string const& path)
 {
+    SQLiteDB database;
+    if (!database.Open(path.c_str(), "", kOpenReadOnly)) {
+        Log("cannot check the configuration database %s", path.c_str());
+        return PageCheck::Unusable;
+    }
     SQLiteStatement check;
     int result = database.Prepare(check, "PRAGMA quick_check");
     if (result == SQLITE_OK)
@@ -69,7 +76,12 @@ PageCheck CheckPages(SQLiteDB& database)
         char const* verdict = check.ColumnText(0);
         return verdict && std::strcmp(verdict, "ok") == 0 ? PageCheck::Sound : PageCheck::Damaged;
     }
-    return IsDamage(result) ? PageCheck::Damaged : PageCheck::Unusable;
+    if (IsDamage(result))
+        return PageCheck::Damaged;
+    // Locked or unreadable for now: the file is left as it is, and the
+    // schema step tells whether it can be used.
+    Log("cannot check the configuration database %s: %s", path.c_str(), database.ErrorMessage());
+    return PageCheck::Unusable;
 }
 
 }
@@ -133,21 +145,12 @@ bool DeviceDatabase::CreateDatabase()
 
 bool DeviceDatabase::OpenExistingFile()
 {
+    if (CheckPages(m_path) == PageCheck::Damaged)
+        return ReplaceDamagedFile();
     if (!m_db.Open(m_path.c_str(), m_key.c_str(), kOpenExisting)) {
         Log("cannot open the configuration database %s", m_path.c_str());
         AddNotice(StoreNoticeKind::CannotOpen);
         return false;
-    }
-    switch (CheckPages(m_db)) {
-    case PageCheck::Damaged:
-        return ReplaceDamagedFile();
-    case PageCheck::Unusable:
-        // Locked or unreadable for now: the file is left as it is, and the
-        // schema step below tells whether it can be used.
-        Log("cannot check the configuration database %s: %s", m_path.c_str(), m_db.ErrorMessage());
-        break;
-    case PageCheck::Sound:
-        break;
     }
     return EnsureSchema();
 }

@@ -8,6 +8,10 @@
 
 namespace Tessera {
 
+static_assert(kOpenExisting == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+static_assert(kOpenCreate == (kOpenExisting | SQLITE_OPEN_CREATE));
+static_assert(kOpenReadOnly == (SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+
 namespace {
 
 // Full durability of every commit would cost a disk flush per key edit; WAL
@@ -40,7 +44,8 @@ bool SQLiteDB::Open(char const* path, char const* key, int flags)
         return false;
     }
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
-    Exec(kConnectionPragmas);
+    if (flags & SQLITE_OPEN_READWRITE)
+        Exec(kConnectionPragmas);
     // Encryption is not part of this build; a key other than the empty one
     // cannot be honoured, and pretending otherwise would write plain data
     // the caller believes protected.

@@ -12,6 +12,7 @@ class SQLiteStatement;
 // Open flags the program uses: an existing file, or create it.
 constexpr int kOpenExisting = 65538; // SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX
 constexpr int kOpenCreate = 65542;   // ... | SQLITE_OPEN_CREATE
+constexpr int kOpenReadOnly = 65537; // SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX
 
 // SQLite result codes the callers look at.
 constexpr int kSqliteOk = 0;
@@ -34,9 +35,10 @@ public:
     SQLiteDB& operator=(SQLiteDB const&) = delete;
 
     // Opens `path` (UTF-8). An open connection is interrupted and closed first.
-    // Every connection runs in WAL mode with synchronous = NORMAL: a commit
-    // survives a crash of the program, and a power loss never corrupts the
-    // file. `key` is accepted for compatibility; only the empty key is
+    // Every connection that may write runs in WAL mode with synchronous =
+    // NORMAL: a commit survives a crash of the program, and a power loss
+    // never corrupts the file. A read-only connection leaves every byte of
+    // the file as it is, its journal mode too. `key` is accepted for compatibility; only the empty key is
     // supported, because the files are plain SQLite files.
     bool Open(char const* path, char const* key, int flags);
     // True when no connection remains. A close refused by SQLite (a statement
