@@ -43,7 +43,8 @@ bool SQLiteDB::Open(char const* path, char const* key, int flags)
             m_handle = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    m_failFast = false;
+    sqlite3_busy_handler(m_handle, OnBusy, this);
     if (flags & SQLITE_OPEN_READWRITE)
         Exec(kConnectionPragmas);
     // Encryption is not part of this build; a key other than the empty one
@@ -95,8 +96,32 @@ int SQLiteDB::Exec(char const* sql, int (*callback)(void*, int, char**, char**),
     return Checked(sqlite3_exec(m_handle, sql, callback, argument, nullptr));
 }
 
+int SQLiteDB::OnBusy(void* self, int attempt)
+{
+    auto& database = *static_cast<SQLiteDB*>(self);
+    if (database.m_failFast || attempt >= kBusyTimeoutMs / kBusyStepMs)
+        return 0;
+    ++database.m_busyWaits;
+    sqlite3_sleep(kBusyStepMs);
+    return 1;
+}
+
+void SQLiteDB::NoteResult(int result)
+{
+    if (!m_handle)
+        return;
+    if ((result & 0xFF) == SQLITE_BUSY) {
+        if (!m_failFast)
+            m_changesAtGiveUp = sqlite3_total_changes64(m_handle);
+        m_failFast = true;
+    } else if (m_failFast && sqlite3_total_changes64(m_handle) != m_changesAtGiveUp) {
+        m_failFast = false;
+    }
+}
+
 int SQLiteDB::Checked(int result)
 {
+    NoteResult(result);
     if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE && m_failureHandler)
         m_failureHandler(result);
     return result;
