@@ -2,53 +2,16 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DataFile.h"
+#include "platform/base/KeepAside.h"
 #include "platform/base/PathText.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Tessera {
 
 namespace {
-
-// Damaged files are kept as "settings.ini.damaged", then ".damaged-2" and
-// on: an earlier kept file is never replaced.
-constexpr int kMaxKeptFiles = 100;
-
-std::string KeptName(std::string const& native, int number)
-{
-    return native + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
-}
-
-// Moves the file to `kept` unless something is already there.
-bool RenameWithoutReplacing(std::string const& from, std::string const& kept)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
-    if (::link(from.c_str(), kept.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
-std::optional<std::string> KeepAside(std::string const& native)
-{
-    for (int number = 1; number <= kMaxKeptFiles; ++number) {
-        std::string kept = KeptName(native, number);
-        if (RenameWithoutReplacing(native, kept))
-            return kept;
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 std::wstring Trim(std::wstring const& text)
 {

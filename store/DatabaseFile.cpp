@@ -1,5 +1,7 @@
 #include "store/DatabaseFile.h"
 
+#include "platform/base/KeepAside.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace Tessera {
 
@@ -22,75 +23,6 @@ constexpr size_t kHeaderLength = sizeof kSqliteHeader;
 // The side files SQLite keeps beside a database: WAL mode's, and the
 // rollback journal of files written in the older journal mode.
 constexpr std::array<std::string_view, 3> kSideFileSuffixes { "-wal", "-shm", "-journal" };
-
-// After this many kept files the folder is left alone.
-constexpr int kMaxKeptNames = 1000;
-
-// Anything at `path`, also a dangling link; an error other than "no such
-// file" counts as taken.
-bool Exists(std::string const& path)
-{
-    struct stat status { };
-    return lstat(path.c_str(), &status) == 0 || errno != ENOENT;
-}
-
-bool NameIsFree(std::string const& name)
-{
-    for (std::string_view suffix : kSideFileSuffixes)
-        if (Exists(name + std::string(suffix)))
-            return false;
-    return !Exists(name);
-}
-
-std::string KeptName(std::string const& path, int number)
-{
-    return number == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(number);
-}
-
-// Renames without ever replacing: fails with EEXIST when `to` exists.
-bool MoveNoReplace(std::string const& from, std::string const& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link is only made under a free name.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return false;
-    if (unlink(from.c_str()) == 0)
-        return true;
-    int error = errno;
-    unlink(to.c_str());
-    errno = error;
-    return false;
-}
-
-// Moves the file and its side files to `kept`. On failure everything is put
-// back and errno tells why.
-bool MoveWithSideFiles(std::string const& path, std::string const& kept)
-{
-    // Side files first: a WAL left under the old name would be replayed into
-    // the new database made there, and a journal would be deleted by it.
-    std::vector<std::string> moved;
-    bool ok = true;
-    for (std::string_view suffix : kSideFileSuffixes) {
-        std::string side = path + std::string(suffix);
-        if (!Exists(side))
-            continue;
-        if (!MoveNoReplace(side, kept + std::string(suffix))) {
-            ok = false;
-            break;
-        }
-        moved.emplace_back(suffix);
-    }
-    if (ok && MoveNoReplace(path, kept))
-        return true;
-    int error = errno;
-    for (std::string const& suffix : moved)
-        MoveNoReplace(kept + suffix, path + suffix);
-    errno = error;
-    return false;
-}
 
 }
 
@@ -118,17 +50,9 @@ DatabaseFileKind InspectDatabaseFile(std::string const& path)
 
 std::optional<std::string> KeepDamagedFile(std::string const& path)
 {
-    for (int number = 1; number <= kMaxKeptNames; ++number) {
-        std::string kept = KeptName(path, number);
-        if (!NameIsFree(kept))
-            continue;
-        if (MoveWithSideFiles(path, kept))
-            return kept;
-        // Only a name taken meanwhile is worth another try.
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
+    // Side files first: a WAL left under the old name would be replayed into
+    // the new database made there, and a journal would be deleted by it.
+    return KeepAside(path, kSideFileSuffixes);
 }
 
 }

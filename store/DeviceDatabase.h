@@ -47,8 +47,9 @@ public:
     // schema; the result is also kept (IsOpened). Notices tell what happened.
     bool OpenDatabase(std::wstring const& dataFolder, std::wstring const& modelName);
     // Creates and opens the file at the path of the last OpenDatabase and
-    // makes the schema in one transaction; true when it is complete. The
-    // connection stays open either way.
+    // makes the schema in one transaction; true when it is complete (kept as
+    // IsOpened). A file left without its tables keeps no connection, so the
+    // next open or create tries again instead of taking it for finished.
     bool CreateDatabase();
     // Closes the connection if one is open, then deletes the model's file with
     // its WAL side files. False when the file could not be closed or removed.

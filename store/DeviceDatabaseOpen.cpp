@@ -57,10 +57,17 @@ bool IsDamage(int result)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// SQLite's own check of every page (without the slower index cross-check).
+// SQLite's own check of every page (without the slower index cross-check),
+// on a read-only connection of its own: nothing is written to the file
+// before it is known to be sound, so a damaged file is kept as it was found.
 // A file that cannot be read now (locked, no permission) is not damaged.
-PageCheck CheckPages(SQLiteDB& database)
+PageCheck CheckPages(std::string const& path)
 {
+    SQLiteDB database;
+    if (!database.Open(path.c_str(), "", kOpenReadOnly)) {
+        Log("cannot check the configuration database %s", path.c_str());
+        return PageCheck::Unusable;
+    }
     SQLiteStatement check;
     int result = database.Prepare(check, "PRAGMA quick_check");
     if (result == SQLITE_OK)
@@ -69,7 +76,12 @@ PageCheck CheckPages(SQLiteDB& database)
         char const* verdict = check.ColumnText(0);
         return verdict && std::strcmp(verdict, "ok") == 0 ? PageCheck::Sound : PageCheck::Damaged;
     }
-    return IsDamage(result) ? PageCheck::Damaged : PageCheck::Unusable;
+    if (IsDamage(result))
+        return PageCheck::Damaged;
+    // Locked or unreadable for now: the file is left as it is, and the
+    // schema step tells whether it can be used.
+    Log("cannot check the configuration database %s: %s", path.c_str(), database.ErrorMessage());
+    return PageCheck::Unusable;
 }
 
 }
@@ -78,14 +90,13 @@ bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring c
 {
     Lock lock(m_lock);
     std::string path = DatabaseFilePath(dataFolder, modelName);
-    // A connection to another model's file must not answer for this one.
-    if (m_db.IsOpen() && path != m_path)
+    // A connection to another model's file must not answer for this one,
+    // nor one whose open did not finish.
+    if (m_db.IsOpen() && (path != m_path || !m_opened))
         CloseDatabase();
     m_path = path;
-    if (m_db.IsOpen()) {
-        m_opened = true;
+    if (m_db.IsOpen() && m_opened)
         return true;
-    }
     bool const wasOpening = std::exchange(m_opening, true);
     FlushFailureLog();
     std::error_code error;
@@ -115,7 +126,7 @@ bool DeviceDatabase::OpenDatabase(std::wstring const& dataFolder, std::wstring c
 bool DeviceDatabase::CreateDatabase()
 {
     Lock lock(m_lock);
-    if (m_db.IsOpen())
+    if (m_db.IsOpen() && m_opened)
         return true;
     bool const wasOpening = std::exchange(m_opening, true);
     std::error_code error;
@@ -128,26 +139,18 @@ bool DeviceDatabase::CreateDatabase()
         AddNotice(StoreNoticeKind::CannotOpen);
     }
     m_opening = wasOpening;
+    m_opened = result;
     return result;
 }
 
 bool DeviceDatabase::OpenExistingFile()
 {
+    if (CheckPages(m_path) == PageCheck::Damaged)
+        return ReplaceDamagedFile();
     if (!m_db.Open(m_path.c_str(), m_key.c_str(), kOpenExisting)) {
         Log("cannot open the configuration database %s", m_path.c_str());
         AddNotice(StoreNoticeKind::CannotOpen);
         return false;
-    }
-    switch (CheckPages(m_db)) {
-    case PageCheck::Damaged:
-        return ReplaceDamagedFile();
-    case PageCheck::Unusable:
-        // Locked or unreadable for now: the file is left as it is, and the
-        // schema step below tells whether it can be used.
-        Log("cannot check the configuration database %s: %s", m_path.c_str(), m_db.ErrorMessage());
-        break;
-    case PageCheck::Sound:
-        break;
     }
     return EnsureSchema();
 }
@@ -183,10 +186,15 @@ bool DeviceDatabase::EnsureSchema()
         Log("cannot complete the tables of the configuration database %s: %s", m_path.c_str(), m_db.ErrorMessage());
         if (m_db.InTransaction())
             m_db.Exec("ROLLBACK");
-    }
-    if (result != SQLITE_OK || m_db.IsReadOnly())
         ReportCannotWrite();
-    return result == SQLITE_OK;
+        // A connection to a file without its tables must not stay: the next
+        // open of the same file would take it for a finished one.
+        m_db.Close();
+        return false;
+    }
+    if (m_db.IsReadOnly())
+        ReportCannotWrite();
+    return true;
 }
 
 void DeviceDatabase::OnStatementFailure(int result)

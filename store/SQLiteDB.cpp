@@ -8,6 +8,10 @@
 
 namespace Tessera {
 
+static_assert(kOpenExisting == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+static_assert(kOpenCreate == (kOpenExisting | SQLITE_OPEN_CREATE));
+static_assert(kOpenReadOnly == (SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+
 namespace {
 
 // Full durability of every commit would cost a disk flush per key edit; WAL
@@ -39,8 +43,10 @@ bool SQLiteDB::Open(char const* path, char const* key, int flags)
             m_handle = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
-    Exec(kConnectionPragmas);
+    m_failFast = false;
+    sqlite3_busy_handler(m_handle, OnBusy, this);
+    if (flags & SQLITE_OPEN_READWRITE)
+        Exec(kConnectionPragmas);
     // Encryption is not part of this build; a key other than the empty one
     // cannot be honoured, and pretending otherwise would write plain data
     // the caller believes protected.
@@ -90,8 +96,32 @@ int SQLiteDB::Exec(char const* sql, int (*callback)(void*, int, char**, char**),
     return Checked(sqlite3_exec(m_handle, sql, callback, argument, nullptr));
 }
 
+int SQLiteDB::OnBusy(void* self, int attempt)
+{
+    auto& database = *static_cast<SQLiteDB*>(self);
+    if (database.m_failFast || attempt >= kBusyTimeoutMs / kBusyStepMs)
+        return 0;
+    ++database.m_busyWaits;
+    sqlite3_sleep(kBusyStepMs);
+    return 1;
+}
+
+void SQLiteDB::NoteResult(int result)
+{
+    if (!m_handle)
+        return;
+    if ((result & 0xFF) == SQLITE_BUSY) {
+        if (!m_failFast)
+            m_changesAtGiveUp = sqlite3_total_changes64(m_handle);
+        m_failFast = true;
+    } else if (m_failFast && sqlite3_total_changes64(m_handle) != m_changesAtGiveUp) {
+        m_failFast = false;
+    }
+}
+
 int SQLiteDB::Checked(int result)
 {
+    NoteResult(result);
     if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE && m_failureHandler)
         m_failureHandler(result);
     return result;

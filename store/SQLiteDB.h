@@ -12,6 +12,7 @@ class SQLiteStatement;
 // Open flags the program uses: an existing file, or create it.
 constexpr int kOpenExisting = 65538; // SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX
 constexpr int kOpenCreate = 65542;   // ... | SQLITE_OPEN_CREATE
+constexpr int kOpenReadOnly = 65537; // SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX
 
 // SQLite result codes the callers look at.
 constexpr int kSqliteOk = 0;
@@ -21,8 +22,12 @@ constexpr int kSqliteDone = 101;
 
 // How long a statement waits for another connection's lock before it gives
 // up with SQLITE_BUSY. Long enough for any other program's short write,
-// short enough that a locked file never freezes the window for long.
+// short enough that a locked file never freezes the window for long. Once a
+// statement has given up, the following ones fail at once until a write
+// lands again: a file locked for good costs this wait once, not per edit.
 constexpr int kBusyTimeoutMs = 1000;
+// The wait is taken in steps of this length.
+constexpr int kBusyStepMs = 10;
 
 // One SQLite connection. Thin: forwards to SQLite, returns its result codes,
 // never throws. Not thread-safe by itself; DeviceDatabase serialises callers.
@@ -34,9 +39,10 @@ public:
     SQLiteDB& operator=(SQLiteDB const&) = delete;
 
     // Opens `path` (UTF-8). An open connection is interrupted and closed first.
-    // Every connection runs in WAL mode with synchronous = NORMAL: a commit
-    // survives a crash of the program, and a power loss never corrupts the
-    // file. `key` is accepted for compatibility; only the empty key is
+    // Every connection that may write runs in WAL mode with synchronous =
+    // NORMAL: a commit survives a crash of the program, and a power loss
+    // never corrupts the file. A read-only connection leaves every byte of
+    // the file as it is, its journal mode too. `key` is accepted for compatibility; only the empty key is
     // supported, because the files are plain SQLite files.
     bool Open(char const* path, char const* key, int flags);
     // True when no connection remains. A close refused by SQLite (a statement
@@ -69,8 +75,19 @@ public:
     using FailureHandler = std::function<void(int result)>;
     void SetFailureHandler(FailureHandler handler) { m_failureHandler = std::move(handler); }
 
+    // How many steps of kBusyStepMs statements on this connection have
+    // slept waiting for another connection's lock.
+    int BusyWaits() const { return m_busyWaits; }
+
 private:
+    static int OnBusy(void* self, int attempt);
+    // Tracks whether statements wait for a lock (see kBusyTimeoutMs).
+    void NoteResult(int result);
+
     sqlite3* m_handle { nullptr };
+    bool m_failFast { false };          // a statement gave up waiting; no write landed since
+    std::int64_t m_changesAtGiveUp { 0 };
+    int m_busyWaits { 0 };
     FailureHandler m_failureHandler;
 };
 

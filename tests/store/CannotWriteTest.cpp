@@ -4,6 +4,8 @@
 #include "FaultVfs.h"
 #include "StoreFixture.h"
 
+#include "store/SQLiteDB.h"
+
 #include <sqlite3.h>
 
 #include <grp.h>
@@ -13,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace Tessera;
 
@@ -89,6 +92,31 @@ TEST_F(StoreTest, UnwritableDatabaseIsToldOnceAndWritesLandAgainWhenTheCauseIsGo
         EXPECT_EQ(QueryFile(dbPath(), "SELECT name FROM t_profile_data WHERE profile = 1"), std::vector<std::string> { c.name });
         db.SetNoticeListener(nullptr);
     }
+}
+
+// Another program keeps the file locked: the first statement waits the
+// busy time-out, the following ones fail at once (a window edit must not
+// freeze for it each time), and the full wait is back once a write lands.
+TEST_F(StoreTest, LockedFileIsWaitedForOnceUntilAWriteLandsAgain)
+{
+    m_db.CloseDatabase();
+    SQLiteDB db;
+    ASSERT_TRUE(db.Open(dbPath().c_str(), "", kOpenExisting));
+    char const* const write = "INSERT INTO t_configdata(profile, key, value) VALUES (1, 'k', 'v')";
+    auto lock = std::make_unique<OtherProgramLock>(dbPath());
+    EXPECT_EQ(db.Exec(write), SQLITE_BUSY);
+    int const firstWait = db.BusyWaits();
+    EXPECT_EQ(firstWait, kBusyTimeoutMs / kBusyStepMs);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db.Exec(write), SQLITE_BUSY);
+    EXPECT_EQ(QueryFile(dbPath(), "SELECT count(*) FROM t_configdata"), std::vector<std::string> { "0" });
+    EXPECT_EQ(db.BusyWaits(), firstWait);
+
+    lock.reset();
+    EXPECT_EQ(db.Exec(write), SQLITE_OK);
+    lock = std::make_unique<OtherProgramLock>(dbPath());
+    EXPECT_EQ(db.Exec(write), SQLITE_BUSY);
+    EXPECT_EQ(db.BusyWaits(), 2 * firstWait);
 }
 
 TEST(StoreNotices, WaitingNoticesAreAnnouncedToANewListener)
@@ -173,6 +201,30 @@ TEST(StoreNotices, FirstStartOnAFullDiskIsToldAndTheNextStartFinishesTheFile)
     DeviceDatabase db;
     ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"M"));
     EXPECT_TRUE(db.TakeNotices().empty());
+    EXPECT_GT(db.AddProfile(ProfileData { 0, L"Landed", L"", 0, 0 }), 0);
+    db.CloseDatabase();
+    EXPECT_EQ(SchemaOf(path), kExpectedSchema);
+    EXPECT_EQ(QueryFile(path, "SELECT name FROM t_profile_data"), std::vector<std::string> { "Landed" });
+}
+
+// A model reload opens the same file again on the same store: an open that
+// could not give the file its tables must not leave a connection behind that
+// the next open takes for a finished one.
+TEST(StoreNotices, OpenAgainAfterAFailedSchemaFinishesTheFile)
+{
+    TestSupport::TempDir dir;
+    std::string path = DeviceDatabase::DatabaseFilePath(dir.path().wstring(), L"M");
+    DeviceDatabase db;
+    {
+        FaultVfs vfs;
+        vfs.plan().failWrites = true;
+        EXPECT_FALSE(db.OpenDatabase(dir.path().wstring(), L"M"));
+        EXPECT_FALSE(db.IsOpened());
+        EXPECT_FALSE(db.CreateDatabase());
+        EXPECT_FALSE(db.OpenDatabase(dir.path().wstring(), L"M"));
+        EXPECT_FALSE(db.IsOpened());
+    }
+    ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"M"));
     EXPECT_GT(db.AddProfile(ProfileData { 0, L"Landed", L"", 0, 0 }), 0);
     db.CloseDatabase();
     EXPECT_EQ(SchemaOf(path), kExpectedSchema);

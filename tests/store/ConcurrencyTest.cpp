@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -54,14 +55,18 @@ TEST(StoreThreads, SwitchingModelsWhileAnotherThreadQueries)
     TestSupport::TempDir dir;
     DeviceDatabase db;
     ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"A"));
+    std::atomic<bool> switched { false };
     std::thread switcher([&] {
         for (int i = 0; i < 50; ++i) {
             db.CloseDatabase();
             db.OpenDatabase(dir.path().wstring(), i % 2 ? L"A" : L"B");
         }
+        switched = true;
     });
     int added = 0;
-    for (int i = 0; i < 500; ++i) {
+    // Until the switching is over: a slow scheduler may hand the lock to
+    // this thread only between a close and the next open.
+    for (int i = 0; i < 500 || !switched; ++i) {
         // Between a close and the next open an insert finds no connection
         // and says so; every insert that reports an id is in one file.
         added += db.AddProfile(ProfileData { 0, L"p", L"", 0, 0 }) > 0;

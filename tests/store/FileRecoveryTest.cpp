@@ -115,6 +115,16 @@ TEST(StoreRecovery, DamagedFilesAreKeptUnderANewNameAndReplaced)
              std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xa5');
              WriteBytes(path, bytes);
          } },
+        { "damaged page, readable first page, rollback journal", [](std::string const& path) {
+             // The first page says "rollback journal": switching the file to
+             // WAL before the check would rewrite it in the kept copy.
+             ASSERT_TRUE(RunSqliteTool(path, "PRAGMA journal_mode = DELETE;\n"));
+             std::string bytes = TestSupport::read_file(path);
+             ASSERT_GE(bytes.size(), 8192u);
+             ASSERT_EQ(bytes[18], 1);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xa5');
+             WriteBytes(path, bytes);
+         } },
         { "folder", [](std::string const& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directories(path + "/inside");
