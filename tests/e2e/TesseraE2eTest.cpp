@@ -2,6 +2,7 @@
 // keyboard emulator is plugged and switched, the window is clicked with
 // xdotool, and what the window shows is read from its pixels.
 #include "DesktopSession.h"
+#include "MainWindowAreas.h"
 
 #include <test_support/Paths.h>
 
@@ -18,20 +19,7 @@ using namespace E2e;
 
 namespace {
 
-// Where the main window (1280 × 720) draws what the tests look at.
-constexpr Area kTabBar { 20, 68, 620, 124 };
-constexpr Area kBattery { 1222, 88, 1258, 104 };
-// The battery image (32 × 16) sits at (1224, 88); the level fills x 3-26 of it.
-constexpr int kBatteryLeft = 1224;
-constexpr int kBatteryTop = 88;
-constexpr Area kBatteryLevel { 1227, 91, 1237, 101 };
-constexpr Area kConnectionIcon { 1184, 84, 1208, 108 };
-constexpr Area kNoKeyboardMessage { 260, 309, 1020, 429 };
-constexpr int kIconLeft = 1184;
-constexpr int kIconTop = 84;
-// The close button and the close-behaviour dialog's controls.
-constexpr int kCloseX = 1245;
-constexpr int kCloseY = 30;
+// The close-behaviour dialog's controls.
 constexpr int kTrayChoiceX = 42;
 constexpr int kTrayChoiceY = 77;
 constexpr int kConfirmX = 180;

@@ -2,6 +2,7 @@
 // away while the window is hidden to the tray: the window must not be
 // stranded. It comes back on the screen, painted.
 #include "DesktopSession.h"
+#include "MainWindowAreas.h"
 
 #include <test_support/Paths.h>
 
@@ -10,7 +11,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <optional>
 #include <regex>
 
@@ -18,22 +18,6 @@ using namespace E2e;
 
 namespace {
 
-// The main window (1280 × 720) once it shows a keyboard on the cable: the
-// tab bar is drawn and the cable icon (24 × 24) sits at (1184, 84).
-constexpr Area kTabBar { 20, 68, 620, 124 };
-constexpr Area kConnectionIcon { 1184, 84, 1208, 108 };
-// The battery image (32 × 16) at (1224, 88); a level read from the keyboard
-// fills x 3-26 of it.
-constexpr int kBatteryLeft = 1224;
-constexpr int kBatteryTop = 88;
-constexpr Area kBatteryLevel { 1227, 91, 1237, 101 };
-// The program has sent the keyboard nothing for this long: the tasks that
-// follow a connection are done, and the window takes clicks (it ignores
-// input while a task talks to the keyboard).
-constexpr int kQuietMs = 1500;
-// The main window's close button.
-constexpr int kCloseX = 1245;
-constexpr int kCloseY = 30;
 // ICCCM WM_STATE of a window on the screen.
 constexpr long kNormalState = 1;
 
@@ -90,24 +74,9 @@ protected:
             && Difference(shot, m_emptyBattery, kBatteryLevel) > 20.0;
     }
 
-    // The emulator's trace of received reports has not grown for kQuietMs.
-    bool KeyboardQuiet()
-    {
-        RunResult trace = RunToEnd({ (TestSupport::build_dir() / "bin" / "tessera-emulator").string(), "trace" }, m_session->Environment(), 10000);
-        auto now = std::chrono::steady_clock::now();
-        if (trace.exitCode != 0 || trace.output != m_trace) {
-            m_trace = trace.output;
-            m_traceChanged = now;
-            return false;
-        }
-        return now - m_traceChanged >= std::chrono::milliseconds(kQuietMs);
-    }
-
     Picture m_background;
     Picture m_cableIcon;
     Picture m_emptyBattery;
-    std::string m_trace;
-    std::chrono::steady_clock::time_point m_traceChanged;
     std::unique_ptr<DesktopSession> m_session;
     unsigned long m_window { 0 };
 };
@@ -138,9 +107,9 @@ TEST_F(TrayHostLeaves, WhileTheWindowIsHiddenTheWindowComesBackOnTheScreen)
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return ShowsKeyboard(); }, kStateTimeoutMs))
         << "keyboard not shown; " << session.SaveScreenshot(m_window, "tray-host-start");
     unsigned long const window = m_window;
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return KeyboardQuiet(); }, kStateTimeoutMs)) << "the program never stopped talking to the keyboard";
 
-    // One click on the close button hides the window to the tray.
+    // One click on the close button hides the window to the tray, also when
+    // it lands while the window is busy with the keyboard.
     ASSERT_TRUE(session.Click(window, kCloseX, kCloseY));
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return session.FindWindow("Tessera") == 0; }, kStateTimeoutMs))
         << "the close click did not hide the window";

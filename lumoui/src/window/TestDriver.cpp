@@ -14,6 +14,15 @@ namespace {
 
 WindowSystem& ws() { return WindowSystem::Get(); }
 
+// An event about the window as a whole (focus, iconify), as the desktop sends it.
+void WindowEvent(BackendEvent::Type type, HWND window)
+{
+    BackendEvent e;
+    e.type = type;
+    e.window = window;
+    ws().HandleEvent(e);
+}
+
 BackendEvent Mouse(BackendEvent::Type type, HWND window, CPoint client, int button = 0)
 {
     BackendEvent e;
@@ -110,37 +119,13 @@ CRect TestDriver::TextInputRect(HWND window)
     return w ? w->text_input_rect : CRect {};
 }
 
-void TestDriver::Deactivate(HWND window)
-{
-    BackendEvent e;
-    e.type = BackendEvent::Type::FocusLost;
-    e.window = window;
-    ws().HandleEvent(e);
-}
+void TestDriver::Deactivate(HWND window) { WindowEvent(BackendEvent::Type::FocusLost, window); }
 
-void TestDriver::Activate(HWND window)
-{
-    BackendEvent e;
-    e.type = BackendEvent::Type::FocusGained;
-    e.window = window;
-    ws().HandleEvent(e);
-}
+void TestDriver::Activate(HWND window) { WindowEvent(BackendEvent::Type::FocusGained, window); }
 
-void TestDriver::DesktopMinimize(HWND window)
-{
-    BackendEvent e;
-    e.type = BackendEvent::Type::Minimized;
-    e.window = window;
-    ws().HandleEvent(e);
-}
+void TestDriver::DesktopMinimize(HWND window) { WindowEvent(BackendEvent::Type::Minimized, window); }
 
-void TestDriver::DesktopRestore(HWND window)
-{
-    BackendEvent e;
-    e.type = BackendEvent::Type::Restored;
-    e.window = window;
-    ws().HandleEvent(e);
-}
+void TestDriver::DesktopRestore(HWND window) { WindowEvent(BackendEvent::Type::Restored, window); }
 
 int TestDriver::RunUntilIdle()
 {
