@@ -19,6 +19,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -53,6 +55,33 @@ pid_t DaemonPid(std::string const& socketPath)
         && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
     close(fd);
     return known ? peer.pid : -1;
+}
+
+// kill() only sends SIGSTOP: until the kernel has stopped every thread of
+// the daemon, it may still serve a request on the other core. True once each
+// thread shows state T (stopped), false after `timeout`.
+bool WaitUntilStopped(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    auto const tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+    auto const deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool allStopped = true;
+        std::error_code error;
+        for (auto const& task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // "pid (comm) state ...": the state follows the last ')'.
+            auto const close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'T')
+                allStopped = false;
+        }
+        if (!error && allStopped)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 class EmulatorLinkFault : public testing::Test {
@@ -182,6 +211,7 @@ TEST_F(EmulatorLinkFault, AFrozenDaemonLooksLikeASilentKeyboardAndAnswersRightOn
     pid_t pid = DaemonPid(m_socket);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(WaitUntilStopped(pid)) << "the daemon did not stop";
     EXPECT_EQ(hid.write(device, query.data(), query.size()), -1);
     EXPECT_EQ(hid.read_timeout(device, reply, sizeof reply, 100), 0);
     EXPECT_EQ(hid.enumerate(0, 0), nullptr);
