@@ -181,12 +181,12 @@ void KeyboardDlg::OnDeviceChosen(int index)
     if (!devices)
         return;
     LumoUI::DeviceEntry const* entry = devices->GetDevice(index);
-    if (!entry || entry->type == m_deviceType.load())
+    if (!entry || entry->type == m_chosenDeviceType.load())
         return;
-    // The worker switches the link and loads the model; until then the
-    // window already counts with the chosen type.
+    // The worker switches the link, loads the model and then publishes the
+    // device type. Tasks queued before this one still run for the keyboard
+    // in use, with its family's commands.
     m_chosenDeviceType = entry->type;
-    m_deviceType = entry->type;
     QueueTask(kTaskDeviceTypeChanged);
 }
 

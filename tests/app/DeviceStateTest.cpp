@@ -127,7 +127,8 @@ TEST_F(DeviceState, ChoosingAnotherModelInTheSelectorQueuesTask4Once)
     window.OnMessage(kIdDeviceSelector, NOTIFY_CLICK, 0, 0);
     ASSERT_EQ(window.Tasks().Size(), 1u);
     EXPECT_EQ(window.Tasks().Front()->code, kTaskDeviceTypeChanged);
-    EXPECT_EQ(window.DeviceType(), 202);
+    // Until the worker has switched the link, tasks still speak to the TK301.
+    EXPECT_EQ(window.DeviceType(), 301);
 }
 
 TEST_F(DeviceState, WorkerEffectsDisableTheWindowOnlyUntilTheTaskIsDone)
@@ -204,7 +205,7 @@ TEST_F(DeviceState, ChoosingAModelWithoutAnyKeyboardKeepsTheLoadedModel)
     KeyboardDlg& window = Open();
     ASSERT_EQ(window.ModelTables()->deviceType, 301);
     window.OnMessage(kIdDeviceSelector, NOTIFY_LBUTTONDOWN, 1, 0);
-    EXPECT_EQ(window.DeviceType(), 202);
+    EXPECT_EQ(window.DeviceType(), 301);
     // The worker's task 4: nothing is attached, so nothing switches.
     FromWorker([](KeyboardDlg& w) { w.RunTask(kTaskDeviceTypeChanged); });
     EXPECT_EQ(window.DeviceType(), 301);

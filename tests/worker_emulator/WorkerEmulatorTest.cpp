@@ -389,8 +389,10 @@ TEST_F(WorkerEmulator, HotPlugStormCoalescesIntoAtMostTwoPassesAfterTheLastEvent
     }));
     ASSERT_TRUE(threaded.Start());
     // The reload and checks of the first connection run before the storm.
-    while (!queue.Empty())
+    auto const settled = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!queue.Empty() && std::chrono::steady_clock::now() < settled)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(queue.Empty()) << "the first connection's tasks never finished";
     window.disables = 0;
 
     constexpr int kToggles = 200;
