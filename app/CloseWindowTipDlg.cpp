@@ -1,7 +1,7 @@
 #include "app/CloseWindowTipDlg.h"
 
-#include "app/LanguageTexts.h"
-#include "app/MainWindowIds.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/MainWindowIds.h"
 #include "platform/SettingsStore.h"
 
 #include <lumoui/GroupButtons.h>

@@ -1,7 +1,7 @@
 #include "app/KeyboardDlg.h"
 
 #include "app/ForbiddenNames.h"
-#include "app/MainWindowIds.h"
+#include "app/pagekit/MainWindowIds.h"
 #include "app/StoreMessages.h"
 #include "app/worker/DeviceStatusPoll.h"
 #include "app/worker/TaskCodes.h"
@@ -35,7 +35,7 @@ void EndProcess(int code)
 
 KeyboardDlg::KeyboardDlg(MainWindowServices services)
     : m_services(std::move(services))
-    , m_frame(*this)
+    , m_frame(*this, *this)
     , m_modelSwitch(m_services.database, m_services.dataFolder)
     , m_model(std::make_shared<KeyboardModelState>())
     , m_discovery(m_services.hid, *this, m_tasks)

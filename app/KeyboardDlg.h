@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/CUIMessageBox.h"
+#include "app/pagekit/CUIMessageBox.h"
 #include "app/MainFrame.h"
-#include "app/NotificationTable.h"
-#include "app/WaitDlg.h"
+#include "app/pagekit/NotificationTable.h"
+#include "app/pagekit/PageHost.h"
+#include "app/pagekit/WaitDlg.h"
 #include "app/WindowCallQueue.h"
-#include "app/WindowMessageTable.h"
+#include "app/pagekit/WindowMessageTable.h"
 #include "app/worker/TaskQueue.h"
 #include "app/worker/WorkerWindow.h"
 #include "config/DescriptionFile.h"
@@ -81,7 +82,8 @@ class KeyboardDlg final : public LumoUI::MDialog,
                           public WorkerWindow,
                           public ExternalTasks,
                           public KeyColorSource,
-                          public ProfileSwitcher {
+                          public ProfileSwitcher,
+                          public PageHost {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -103,7 +105,7 @@ public:
     int ShowWindow(int nCmdShow) override;
 
     // ---- tables: feature pages add their rows ----
-    WindowMessageTable& WindowMessages() { return m_windowMessages; }
+    WindowMessageTable& WindowMessages() override { return m_windowMessages; }
     NotificationTable& Notifications() { return m_notifications; }
 
     // ---- close behaviour and exit ----
@@ -115,13 +117,26 @@ public:
     void ClosePopupWindows();
     // Reloads every text in the current language (message 2022).
     void ReloadTexts();
-    int ShowMessage(int messageText, int titleText, int style);
+    int ShowMessage(int messageText, int titleText, int style) override;
 
     // ---- tasks and the wait dialog (window thread) ----
     TaskQueue& Tasks() { return m_tasks; }
-    void QueueTask(int code) { m_tasks.QueueTask(code); }
+    void QueueTask(int code) override { m_tasks.QueueTask(code); }
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
-    void QueueTaskAndWait(int code);
+    void QueueTaskAndWait(int code) override;
+
+    // ---- PageHost (window thread) ----
+    LumoUI::MDialog& MainWindow() override { return *this; }
+    ModalRunner const& ModalDialogs() override { return m_services.modalRunner; }
+    DeviceDatabase& Database() override { return m_services.database; }
+    SettingsStore& Settings() override { return m_services.settings; }
+    std::wstring const& ProgramFolder() override { return m_services.appFolder; }
+    std::wstring const& DataFolder() override { return m_services.dataFolder; }
+    void SetCurrentProfile(int profile) override { m_profile = profile; }
+    void SetCurrentLayer(int layer) override { m_layer = layer; }
+    void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
+    void SetSelectedCustomSet(int position) override { m_customSet = position; }
+    void SetLightPageFlags(int flags) override { m_lightFlags = flags; }
 
     // ---- DeviceScreen (worker thread) ----
     void ClosePopups() override;
@@ -149,7 +164,7 @@ public:
     void SetKeyboardPicture(int picture, KeyRect const& rect, std::wstring const& image, int width, int height) override;
     void AddKeyItem(int picture, KeyItem const& item) override;
 
-    // ---- WorkerWindow (worker thread) ----
+    // ---- WorkerWindow (worker thread) and PageHost (window thread) ----
     int DeviceType() override { return m_deviceType.load(); }
     int CurrentProfile() override { return m_profile.load(); }
     int CurrentLayer() override { return m_layer.load(); }

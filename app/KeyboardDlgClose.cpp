@@ -2,9 +2,9 @@
 
 #include "app/CloseWindowTipDlg.h"
 #include "app/KeyboardDlg.h"
-#include "app/LanguageTexts.h"
-#include "app/MainWindowIds.h"
-#include "app/PopupWindows.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/MainWindowIds.h"
+#include "app/pagekit/PopupWindows.h"
 #include "platform/PathText.h"
 
 #include <lumoui/Image.h>

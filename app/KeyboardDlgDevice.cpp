@@ -5,8 +5,8 @@
 
 #include "app/KeyboardDlg.h"
 
-#include "app/MainWindowIds.h"
-#include "app/PopupWindows.h"
+#include "app/pagekit/MainWindowIds.h"
+#include "app/pagekit/PopupWindows.h"
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
 

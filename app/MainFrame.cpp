@@ -1,12 +1,12 @@
 #include "app/MainFrame.h"
 
-#include "app/KeysPage.h"
-#include "app/LanguageTexts.h"
-#include "app/LightPage.h"
-#include "app/MacroPage.h"
-#include "app/MainWindowIds.h"
+#include "keys/page/KeysPage.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "lighting/page/LightPage.h"
+#include "keys/page/MacroPage.h"
+#include "app/pagekit/MainWindowIds.h"
 #include "app/NoKeyboardPage.h"
-#include "app/SettingsPage.h"
+#include "profiles/page/SettingsPage.h"
 #include "config/DescriptionFile.h"
 #include "config/LayoutFile.h"
 #include "device/DeviceScreen.h"
@@ -63,8 +63,9 @@ std::wstring SkinFile(std::string const& name) { return SkinFile(std::wstring(na
 
 }
 
-MainFrame::MainFrame(MDialog& dialog)
+MainFrame::MainFrame(MDialog& dialog, PageHost& host)
     : m_dialog(dialog)
+    , m_host(host)
 {
 }
 
@@ -148,10 +149,10 @@ void MainFrame::Build(CRect client)
 void MainFrame::BuildPages()
 {
     m_pages.push_back(std::make_unique<NoKeyboardPage>());
-    m_pages.push_back(std::make_unique<KeysPage>());
-    m_pages.push_back(std::make_unique<MacroPage>());
-    m_pages.push_back(std::make_unique<LightPage>());
-    m_pages.push_back(std::make_unique<SettingsPage>());
+    m_pages.push_back(std::make_unique<KeysPage>(m_host));
+    m_pages.push_back(std::make_unique<MacroPage>(m_host));
+    m_pages.push_back(std::make_unique<LightPage>(m_host));
+    m_pages.push_back(std::make_unique<SettingsPage>(m_host));
     for (size_t i = 0; i < m_pages.size(); ++i) {
         if (m_layout)
             m_pages[i]->Build(*m_layout);

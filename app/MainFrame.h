@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/PageController.h"
+#include "app/pagekit/PageController.h"
+#include "app/pagekit/PageHost.h"
 
 #include <lumoui/BatteryCtrl.h>
 #include <lumoui/CDeviceCtrl.h>
@@ -25,7 +26,8 @@ public:
     // The product caption of the caption band.
     static constexpr wchar_t kProductCaption[] = L"Norvik NK740 Vor Udav三模RGB版";
 
-    explicit MainFrame(LumoUI::MDialog& dialog);
+    // The pages reach the window through `host`.
+    MainFrame(LumoUI::MDialog& dialog, PageHost& host);
 
     // Builds the frame, then the pages in tab order.
     void Build(LumoUI::CRect client);
@@ -80,6 +82,7 @@ private:
     void BuildPages();
 
     LumoUI::MDialog& m_dialog;
+    PageHost& m_host;
     LumoUI::MTabCtrl* m_tabs { nullptr };
     LumoUI::MPanel* m_layout { nullptr };
     LumoUI::CDeviceCtrl* m_devices { nullptr };

@@ -1,7 +1,7 @@
 #include "app/MainWindowEntry.h"
 
 #include "app/KeyboardDlg.h"
-#include "app/LanguageTexts.h"
+#include "app/pagekit/LanguageTexts.h"
 #include "app/QuitSignals.h"
 #include "device/HidDeviceManager.h"
 #include "platform/Clipboard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainWindowIds.h"
-#include "app/PageController.h"
+#include "app/pagekit/MainWindowIds.h"
+#include "app/pagekit/PageController.h"
 
 namespace Tessera {
 

@@ -1,6 +1,6 @@
 #include "app/QuitSignals.h"
 
-#include "app/MainWindowIds.h"
+#include "app/pagekit/MainWindowIds.h"
 
 #include <lumoui/WindowSystem.h>
 

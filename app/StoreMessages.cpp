@@ -1,7 +1,7 @@
 #include "app/StoreMessages.h"
 
 #include "app/KeyboardDlg.h"
-#include "app/LanguageTexts.h"
+#include "app/pagekit/LanguageTexts.h"
 #include "platform/base/PathText.h"
 #include "store/DeviceDatabase.h"
 

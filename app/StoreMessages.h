@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CUIMessageBox.h"
+#include "app/pagekit/CUIMessageBox.h"
 #include "store/StoreNotice.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 // is not started: tests play the worker by calling the window's interfaces.
 
 #include "app/KeyboardDlg.h"
-#include "app/LanguageTexts.h"
-#include "app/MainWindowIds.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/MainWindowIds.h"
 #include "device/HidDeviceManager.h"
 #include "platform/FakeSingleInstance.h"
 #include "platform/FakeTrayIcon.h"

@@ -2,9 +2,9 @@
 #include "MainWindowFixture.h"
 
 #include "app/CloseWindowTipDlg.h"
-#include "app/CUIMessageBox.h"
-#include "app/PopupWindows.h"
-#include "app/WaitDlg.h"
+#include "app/pagekit/CUIMessageBox.h"
+#include "app/pagekit/PopupWindows.h"
+#include "app/pagekit/WaitDlg.h"
 
 #include <lumoui/MPicture.h>
 

@@ -2,7 +2,7 @@
 // program's message box and the current language, naming the file.
 #include "MainWindowFixture.h"
 
-#include "app/PopupWindows.h"
+#include "app/pagekit/PopupWindows.h"
 #include "app/StoreMessages.h"
 #include "platform/base/PathText.h"
 

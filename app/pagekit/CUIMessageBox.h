@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PopupWindows.h"
+#include "app/pagekit/PopupWindows.h"
 
 #include <lumoui/Dialog.h>
 

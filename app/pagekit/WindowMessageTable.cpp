@@ -1,4 +1,4 @@
-#include "app/WindowMessageTable.h"
+#include "app/pagekit/WindowMessageTable.h"
 
 namespace Tessera {
 

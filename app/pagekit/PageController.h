@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NotificationTable.h"
+#include "app/pagekit/NotificationTable.h"
 #include "config/KeyboardModel.h"
 
 #include <lumoui/Dialog.h>

@@ -1,7 +1,7 @@
-#include "app/PageController.h"
+#include "app/pagekit/PageController.h"
 
-#include "app/LanguageTexts.h"
-#include "app/MainWindowIds.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/MainWindowIds.h"
 
 #include <lumoui/MText.h>
 

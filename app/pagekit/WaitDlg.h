@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CUIMessageBox.h"
-#include "app/PopupWindows.h"
+#include "app/pagekit/CUIMessageBox.h"
+#include "app/pagekit/PopupWindows.h"
 
 #include <lumoui/Dialog.h>
 

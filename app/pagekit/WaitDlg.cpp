@@ -1,4 +1,4 @@
-#include "app/WaitDlg.h"
+#include "app/pagekit/WaitDlg.h"
 
 #include <lumoui/MPicture.h>
 

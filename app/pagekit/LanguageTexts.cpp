@@ -1,4 +1,4 @@
-#include "app/LanguageTexts.h"
+#include "app/pagekit/LanguageTexts.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/UiLanguage.h"

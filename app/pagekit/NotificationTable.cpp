@@ -1,4 +1,4 @@
-#include "app/NotificationTable.h"
+#include "app/pagekit/NotificationTable.h"
 
 namespace Tessera {
 

@@ -1,4 +1,4 @@
-#include "app/PopupWindows.h"
+#include "app/pagekit/PopupWindows.h"
 
 #include <algorithm>
 

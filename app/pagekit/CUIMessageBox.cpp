@@ -1,7 +1,7 @@
-#include "app/CUIMessageBox.h"
+#include "app/pagekit/CUIMessageBox.h"
 
-#include "app/LanguageTexts.h"
-#include "app/MainWindowIds.h"
+#include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/MainWindowIds.h"
 
 #include <lumoui/ControlFont.h>
 #include <lumoui/MText.h>

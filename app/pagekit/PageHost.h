@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/pagekit/CUIMessageBox.h"
+#include "config/KeyboardModel.h"
+
+#include <lumoui/Dialog.h>
+
+#include <memory>
+#include <string>
+
+namespace Tessera {
+
+class DeviceDatabase;
+class SettingsStore;
+class WindowMessageTable;
+
+// What a page of the main window may ask of the window that holds it: the
+// stores, the loaded model, the selection the worker reads, the task queue
+// and the window's dialogs. KeyboardDlg implements it; a page test
+// implements it over an in-memory database and a recording task list.
+//
+// Window thread only. The selection setters publish the values the worker
+// reads when it runs a task, so a page sets them before it queues the task.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    // ---- the window and its dialogs ----
+    // The parent of the page's modal dialogs and message boxes.
+    virtual LumoUI::MDialog& MainWindow() = 0;
+    // How modal dialogs are run (tests answer them without a user).
+    virtual ModalRunner const& ModalDialogs() = 0;
+    // A message box over the main window; returns 1 (confirmed) or 2.
+    virtual int ShowMessage(int messageText, int titleText, int style) = 0;
+    virtual WindowMessageTable& WindowMessages() = 0;
+
+    // ---- stores and files ----
+    virtual DeviceDatabase& Database() = 0;
+    virtual SettingsStore& Settings() = 0;
+    // Program folder and per-user data folder, each with a trailing '/'.
+    virtual std::wstring const& ProgramFolder() = 0;
+    virtual std::wstring const& DataFolder() = 0;
+
+    // ---- the keyboard in use ----
+    // The current device type (0 before any was chosen).
+    virtual int DeviceType() = 0;
+    // The tables of the loaded model; never null.
+    virtual std::shared_ptr<KeyboardModelState const> ModelTables() = 0;
+
+    // ---- the selection the worker reads ----
+    virtual int CurrentProfile() = 0;
+    virtual void SetCurrentProfile(int profile) = 0;
+    // 0 base layer, 1 Fn layer.
+    virtual int CurrentLayer() = 0;
+    virtual void SetCurrentLayer(int layer) = 0;
+    virtual int CurrentLightMode() = 0;
+    virtual void SetCurrentLightMode(int mode) = 0;
+    virtual int SelectedCustomSet() = 0;
+    virtual void SetSelectedCustomSet(int position) = 0;
+    virtual int LightPageFlags() = 0;
+    virtual void SetLightPageFlags(int flags) = 0;
+
+    // ---- keyboard tasks ----
+    virtual void QueueTask(int code) = 0;
+    // Queues the task and shows the wait dialog until the worker ran it.
+    virtual void QueueTaskAndWait(int code) = 0;
+};
+
+}
