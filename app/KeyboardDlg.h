@@ -33,6 +33,7 @@ namespace Tessera {
 
 class Clipboard;
 class DeviceDatabase;
+class FileDialogs;
 class HidDeviceManager;
 class PasteKeys;
 class SettingsStore;
@@ -57,6 +58,8 @@ struct MainWindowServices {
     ShellOpen* shell { nullptr };
     Clipboard* clipboard { nullptr };
     PasteKeys* pasteKeys { nullptr };
+    // The open and save dialogs of the pages; set by the entry point.
+    FileDialogs* fileDialogs { nullptr };
     // The program's end (QuitProgram); the default ends the process at once.
     std::function<void(int)> exitProcess;
     ModalRunner modalRunner;
@@ -129,6 +132,7 @@ public:
     LumoUI::MDialog& MainWindow() override { return *this; }
     ModalRunner const& ModalDialogs() override { return m_services.modalRunner; }
     DeviceDatabase& Database() override { return m_services.database; }
+    FileDialogs& Files() override { return *m_services.fileDialogs; }
     SettingsStore& Settings() override { return m_services.settings; }
     std::wstring const& ProgramFolder() override { return m_services.appFolder; }
     std::wstring const& DataFolder() override { return m_services.dataFolder; }

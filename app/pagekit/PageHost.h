@@ -11,6 +11,7 @@
 namespace Tessera {
 
 class DeviceDatabase;
+class FileDialogs;
 class SettingsStore;
 class WindowMessageTable;
 
@@ -33,6 +34,8 @@ public:
     // A message box over the main window; returns 1 (confirmed) or 2.
     virtual int ShowMessage(int messageText, int titleText, int style) = 0;
     virtual WindowMessageTable& WindowMessages() = 0;
+    // The open and save dialogs.
+    virtual FileDialogs& Files() = 0;
 
     // ---- stores and files ----
     virtual DeviceDatabase& Database() = 0;
