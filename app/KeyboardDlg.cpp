@@ -1,6 +1,6 @@
 #include "app/KeyboardDlg.h"
 
-#include "app/ForbiddenNames.h"
+#include "keys/ForbiddenNames.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/StoreMessages.h"
 #include "app/worker/DeviceStatusPoll.h"

@@ -1,7 +1,7 @@
 // The frame, its pages, the dispatch tables and the text reload.
 #include "MainWindowFixture.h"
 
-#include "app/ForbiddenNames.h"
+#include "keys/ForbiddenNames.h"
 #include "app/NoKeyboardPage.h"
 #include "app/worker/TaskCodes.h"
 

@@ -1,4 +1,4 @@
-#include "app/ForbiddenNames.h"
+#include "keys/ForbiddenNames.h"
 
 #include <algorithm>
 #include <cwctype>
