@@ -14,7 +14,10 @@ ModelDatabaseSwitch::ModelDatabaseSwitch(DeviceDatabase& database, std::wstring 
 
 void ModelDatabaseSwitch::SwitchToModel(std::wstring const& modelName)
 {
-    m_database.CloseDatabase();
+    // One call, one hold of the database lock: OpenDatabase closes the other
+    // model's file itself, so no statement of another thread falls between
+    // the close and the open and finds no database. A failed open raises the
+    // store's notices, which the window shows.
     m_database.OpenDatabase(m_dataFolder, modelName);
 }
 

@@ -8,8 +8,9 @@ namespace Tessera {
 
 class DeviceDatabase;
 
-// The database switch of a model load: closes the open file and opens (or
-// creates) the file of the new model under the data folder.
+// The database switch of a model load: opens (or creates) the file of the
+// new model under the data folder in place of the open one, under one hold
+// of the database lock.
 class ModelDatabaseSwitch : public ModelDatabase {
 public:
     ModelDatabaseSwitch(DeviceDatabase& database, std::wstring dataFolder);

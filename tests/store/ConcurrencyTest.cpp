@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "store/ModelDatabaseSwitch.h"
+
 #include <atomic>
 #include <map>
 #include <thread>
@@ -55,20 +57,19 @@ TEST(StoreThreads, SwitchingModelsWhileAnotherThreadQueries)
     TestSupport::TempDir dir;
     DeviceDatabase db;
     ASSERT_TRUE(db.OpenDatabase(dir.path().wstring(), L"A"));
+    ModelDatabaseSwitch modelSwitch(db, dir.path().wstring() + L"/");
     std::atomic<bool> switched { false };
     std::thread switcher([&] {
-        for (int i = 0; i < 50; ++i) {
-            db.CloseDatabase();
-            db.OpenDatabase(dir.path().wstring(), i % 2 ? L"A" : L"B");
-        }
+        for (int i = 0; i < 50; ++i)
+            modelSwitch.SwitchToModel(i % 2 ? L"A" : L"B");
         switched = true;
     });
+    int attempts = 0;
     int added = 0;
-    // Until the switching is over: a slow scheduler may hand the lock to
-    // this thread only between a close and the next open.
-    for (int i = 0; i < 500 || !switched; ++i) {
-        // Between a close and the next open an insert finds no connection
-        // and says so; every insert that reports an id is in one file.
+    // Until the switching is over, so that inserts fall between switches.
+    for (int i = 0; i < 500 || !switched; ++i, ++attempts) {
+        // The switch holds the database lock from the close of one file to
+        // the open of the next: every insert finds a database.
         added += db.AddProfile(ProfileData { 0, L"p", L"", 0, 0 }) > 0;
         std::vector<ProfileData> profiles;
         db.LoadProfiles(profiles);
@@ -76,9 +77,9 @@ TEST(StoreThreads, SwitchingModelsWhileAnotherThreadQueries)
     switcher.join();
     db.CloseDatabase();
     auto rowsOf = [&](wchar_t const* model) {
-        auto count = QueryFile(DeviceDatabase::DatabaseFilePath(dir.path().wstring(), model), "SELECT count(*) FROM t_profile_data");
+        auto count = QueryFile(DeviceDatabase::DatabaseFilePath(dir.path().wstring() + L"/", model), "SELECT count(*) FROM t_profile_data");
         return count.empty() ? -1 : std::stoi(count[0]);
     };
-    EXPECT_GT(added, 0);
+    EXPECT_EQ(added, attempts);
     EXPECT_EQ(rowsOf(L"A") + rowsOf(L"B"), added);
 }
