@@ -53,7 +53,8 @@ file(CREATE_LINK ../lib/tessera/tessera ${TESSERA_PACKAGING_DIR}/bin/tessera SYM
 
 # The program folder as the build assembles it; its icon copies go to share/.
 install(DIRECTORY ${TESSERA_DIST_DIR}/ DESTINATION lib/tessera USE_SOURCE_PERMISSIONS
-  PATTERN icons EXCLUDE)
+  PATTERN icons EXCLUDE
+  PATTERN lumoui-gallery EXCLUDE)
 install(FILES ${TESSERA_PACKAGING_DIR}/bin/tessera DESTINATION bin)
 install(FILES ${TESSERA_UDEV_RULE} DESTINATION lib/udev/rules.d)
 install(FILES ${TESSERA_DESKTOP_FILE} DESTINATION share/applications)
