@@ -147,9 +147,9 @@ private:
             if (target->has_value())
                 return Invalid(std::string(name) + " is given twice");
             char const* value = Take();
-            auto level = value ? ParseWholeNumber(value, 0, kMaxLightLevel) : std::nullopt;
+            auto level = value ? ParseWholeNumber(value, 0, kMaxScriptLightLevel) : std::nullopt;
             if (!level)
-                return Invalid(std::string(name) + " needs a level from 0 to " + std::to_string(kMaxLightLevel));
+                return Invalid(std::string(name) + " needs a level from 0 to " + std::to_string(kMaxScriptLightLevel));
             *target = static_cast<int>(*level);
         }
         return m_line;

@@ -35,10 +35,10 @@ struct CommandLine {
 };
 
 // Light settings a script may give: effect numbers from 1, brightness and
-// speed levels 0 to kMaxLightLevel.
+// speed levels 0 to kMaxScriptLightLevel.
 constexpr int kMinScriptLightMode = 1;
 constexpr int kMaxScriptLightMode = 255;
-constexpr int kMaxLightLevel = 5;
+constexpr int kMaxScriptLightLevel = 5;
 
 // Exit codes of every option.
 constexpr int kExitDone = 0;
