@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pagekit/CUIMessageBox.h"
+#include "app/DesktopNotices.h"
 #include "app/MainFrame.h"
 #include "app/pagekit/NotificationTable.h"
 #include "app/pagekit/PageHost.h"
@@ -200,8 +201,13 @@ public:
     int RunWindowCalls() { return m_calls.RunQueued(); }
     bool IsTrayIconAdded() const { return m_trayAdded; }
     int ExitMode();
+    // Desktop notifications (low battery, available update).
+    DesktopNotices& Notices() { return m_notices; }
 
 private:
+    // Requests of the scripting command line (KeyboardDlgScript.cpp).
+    void OnSelectProfileRequest(int profile);
+    void OnSetLightModeRequest(int mode, LumoUI::LPARAM levels);
     // Initialisation steps, in the order OnInitDialog runs them.
     void InstallInstanceInbox();
     void AddTrayIcon();
@@ -231,6 +237,8 @@ private:
     NotificationTable m_notifications;
     MainFrame m_frame;
     WaitDialogSlot m_wait;
+    SessionBusNotifier m_notifier { "Tessera" };
+    DesktopNotices m_notices { m_notifier };
 
     DescriptionFile m_description;
     ModelDatabaseSwitch m_modelSwitch;

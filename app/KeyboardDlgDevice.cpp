@@ -162,6 +162,7 @@ void KeyboardDlg::Redraw()
 
 void KeyboardDlg::SetBatteryInfo(int level, int flags)
 {
+    m_notices.OnBatteryLevel(level);
     m_calls.Call([this, level, flags] { m_frame.SetBattery(level, flags); });
 }
 
