@@ -51,9 +51,18 @@ endif()
 file(MAKE_DIRECTORY ${TESSERA_PACKAGING_DIR}/bin)
 file(CREATE_LINK ../lib/tessera/tessera ${TESSERA_PACKAGING_DIR}/bin/tessera SYMBOLIC)
 
-# The program folder as the build assembles it; its icon copies go to share/.
-install(DIRECTORY ${TESSERA_DIST_DIR}/ DESTINATION lib/tessera USE_SOURCE_PERMISSIONS
+# The program and its toolkit library as targets, so their run path becomes
+# $ORIGIN alone (the build's folders stay out of the package); the library
+# is not executable.
+install(TARGETS tessera RUNTIME DESTINATION lib/tessera)
+install(TARGETS lumoui LIBRARY DESTINATION lib/tessera
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The rest of the program folder as the build assembles it; its icon copies
+# go to share/.
+install(DIRECTORY ${TESSERA_DIST_DIR}/ DESTINATION lib/tessera
   PATTERN icons EXCLUDE
+  PATTERN tessera EXCLUDE
+  PATTERN liblumoui.so EXCLUDE
   PATTERN lumoui-gallery EXCLUDE)
 install(FILES ${TESSERA_PACKAGING_DIR}/bin/tessera DESTINATION bin)
 install(FILES ${TESSERA_UDEV_RULE} DESTINATION lib/udev/rules.d)
@@ -92,4 +101,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhidapi-hidraw0")
 # The repair button and --install-udev-rule ask for the password through pkexec.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, udev")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Debian ships stripped programs; debug symbols stay in the build folder.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
