@@ -85,6 +85,8 @@ void KeyboardDlg::RunTask(int code)
     // attached the loaded model stays, also over a choice in the selector.
     int const inUse = m_services.hid.CurrentDeviceType();
     m_deviceType = inUse != 0 ? inUse : ModelTables()->deviceType;
+    if (inUse == 0 && code != kTaskDeviceRemoved)
+        CheckKeyboardAccess();
 }
 
 // ---- DeviceScreen
