@@ -101,6 +101,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhidapi-hidraw0")
 # The repair button and --install-udev-rule ask for the password through pkexec.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, udev")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Our own maintainer scripts apply the udev rule at once. They also keep
+# CPack's ldconfig calls out: liblumoui.so is private to the program folder.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TESSERA_PACKAGING_SOURCE}/postinst ${TESSERA_PACKAGING_SOURCE}/postrm)
 # Debian ships stripped programs; debug symbols stay in the build folder.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
