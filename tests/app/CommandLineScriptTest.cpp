@@ -180,3 +180,19 @@ TEST(UdevInstall, GoesThroughPkexecWithTheRuleFileAsAnArgumentAndReportsFailure)
     EXPECT_EQ(InstallUdevRule(dist, [](std::vector<std::string> const&) { return 126; }), 1);
     EXPECT_EQ(InstallUdevRule(dist, [](std::vector<std::string> const&) { return -1; }), 1);
 }
+
+// bin/tessera of an installation is a link to the program folder's tessera:
+// the program finds config.xml beside the real file, not beside the link.
+TEST(ScriptLink, StartedThroughALinkTheProgramFindsItsFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_symlink(TestSupport::dist_dir() / "tessera", dir / "bin" / "tessera");
+    std::string command = "'" + (dir / "bin" / "tessera").string() + "' --version 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    std::string output = fgets(buffer, sizeof buffer, pipe) ? buffer : "";
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << output;
+    EXPECT_EQ(output, "Tessera 1.0.0\n");
+}
