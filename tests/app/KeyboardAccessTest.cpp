@@ -48,12 +48,24 @@ protected:
         m_modalScript = [&messages, this, answerButton](MDialog& dialog) {
             auto* text = dynamic_cast<MControlFont*>(dialog.GetControl(CUIMessageBox::kIdMessage));
             messages.push_back(text ? std::wstring(text->GetTitle()) : L"<no text>");
+            SaveShot(dialog);
             ClickControl(dialog, answerButton);
         };
         window.RunTask(kTaskFirstConnection);
         window.RunWindowCalls();
         m_driver.RunUntilIdle();
         return messages;
+    }
+
+    // The box as the user sees it, under <build>/screenshots/app/.
+    void SaveShot(MDialog& dialog)
+    {
+        dialog.ShowWindow(SW_SHOW);
+        m_driver.RunUntilIdle();
+        auto folder = TestSupport::build_dir() / "screenshots" / "app";
+        std::filesystem::create_directories(folder);
+        auto path = folder / ("keyboard-access-" + std::to_string(GetCurrentLanguageId()) + "-" + std::to_string(m_shots++) + ".png");
+        EXPECT_TRUE(m_driver.SaveCapture(dialog.GetSafeHwnd(), CString(path.wstring().c_str()))) << path;
     }
 
     bool WaitForInstalls(int count)
@@ -66,6 +78,7 @@ protected:
 
     TestSupport::TempDir m_sys;
     std::vector<std::wstring> m_messages;
+    int m_shots { 0 };
     std::atomic<int> m_checks { 0 };
     std::atomic<int> m_installs { 0 };
     std::atomic<int> m_installResult { 0 };
