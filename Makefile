@@ -9,7 +9,7 @@ GENERATOR  := -G Ninja
 CONFIGURE  := cmake $(GENERATOR) -S . -Wno-dev
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build program run test test-release test-asan test-tsan fuzz fuzz-smoke bench clean
+.PHONY: all deps build program run package test test-release test-asan test-tsan fuzz fuzz-smoke bench clean
 
 all: build
 
@@ -31,6 +31,15 @@ program: deps $(BUILD)/release/build.ninja
 
 run: program
 	@tools/run-tessera $(BUILD)/release
+
+# The Debian package (tessera_<version>_<arch>.deb in $(BUILD)/package), from
+# a release build without tests: the package holds only the program.
+$(BUILD)/package/build.ninja:
+	$(CONFIGURE) -B $(BUILD)/package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTESSERA_BUILD_TESTS=OFF -DTESSERA_BUILD_BENCHMARKS=OFF
+
+package: deps $(BUILD)/package/build.ninja
+	cmake --build $(BUILD)/package -j $(JOBS) --target package
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # threaded tests under ThreadSanitizer, and a short run of every fuzz target.

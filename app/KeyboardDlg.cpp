@@ -1,4 +1,5 @@
 #include "app/KeyboardDlg.h"
+#include "platform/ScriptMessages.h"
 
 #include "keys/ForbiddenNames.h"
 #include "app/pagekit/MainWindowIds.h"
@@ -129,6 +130,8 @@ void KeyboardDlg::AddWindowMessages()
         HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, *this };
         return static_cast<LRESULT>(ExecuteHostFunction(static_cast<int>(lParam), host));
     });
+    table.Add(kSelectProfileMessage, [this](WPARAM, LPARAM lParam) { OnSelectProfileRequest(static_cast<int>(lParam)); return LRESULT { 1 }; });
+    table.Add(kSetLightModeMessage, [this](WPARAM wParam, LPARAM lParam) { OnSetLightModeRequest(static_cast<int>(wParam), lParam); return LRESULT { 1 }; });
     // The tray menu names its item in wParam; the program's own pop-up menu
     // posts the same message with the item in lParam.
     table.Add(WM_COMMAND, [this](WPARAM wParam, LPARAM lParam) {

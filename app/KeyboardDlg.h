@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/pagekit/CUIMessageBox.h"
+#include "app/DesktopNotices.h"
+#include "app/UdevInstall.h"
+#include "platform/HidrawAccess.h"
 #include "app/MainFrame.h"
 #include "app/pagekit/NotificationTable.h"
 #include "app/pagekit/PageHost.h"
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace Tessera {
 
@@ -64,6 +68,10 @@ struct MainWindowServices {
     std::function<void(int)> exitProcess;
     ModalRunner modalRunner;
     bool startWorker { true };
+    // Keyboards plugged in whose hidraw node this user may not open, and the
+    // udev rule that changes that (returns an exit code); tests replace them.
+    std::function<std::vector<std::string>(std::vector<UsbId> const&)> deniedHidrawNodes { [](auto const& ids) { return DeniedHidrawNodes(ids); } };
+    std::function<int(std::wstring const& appFolder)> installUdevRule { [](auto const& folder) { return InstallUdevRule(folder); } };
 };
 
 // The program's main window and the owner of its state: the frame and its
@@ -200,8 +208,16 @@ public:
     int RunWindowCalls() { return m_calls.RunQueued(); }
     bool IsTrayIconAdded() const { return m_trayAdded; }
     int ExitMode();
+    // Desktop notifications (low battery, available update).
+    DesktopNotices& Notices() { return m_notices; }
 
 private:
+    // Keyboard access without root (KeyboardDlgAccess.cpp).
+    void CheckKeyboardAccess();
+    void OfferUdevRule();
+    // Requests of the scripting command line (KeyboardDlgScript.cpp).
+    void OnSelectProfileRequest(int profile);
+    void OnSetLightModeRequest(int mode, LumoUI::LPARAM levels);
     // Initialisation steps, in the order OnInitDialog runs them.
     void InstallInstanceInbox();
     void AddTrayIcon();
@@ -231,6 +247,8 @@ private:
     NotificationTable m_notifications;
     MainFrame m_frame;
     WaitDialogSlot m_wait;
+    SessionBusNotifier m_notifier { "Tessera" };
+    DesktopNotices m_notices { m_notifier };
 
     DescriptionFile m_description;
     ModelDatabaseSwitch m_modelSwitch;
@@ -260,6 +278,11 @@ private:
     std::atomic<int> m_page { 0 };
     std::atomic<bool> m_visible { false };
     std::atomic<int> m_lightFlags { 0 };
+
+    // The udev rule is offered once a run; its installation waits for the
+    // password off the window thread. Last member: joined before the rest goes.
+    std::atomic<bool> m_accessOffered { false };
+    std::jthread m_ruleInstaller;
 };
 
 }

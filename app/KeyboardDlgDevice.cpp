@@ -85,6 +85,8 @@ void KeyboardDlg::RunTask(int code)
     // attached the loaded model stays, also over a choice in the selector.
     int const inUse = m_services.hid.CurrentDeviceType();
     m_deviceType = inUse != 0 ? inUse : ModelTables()->deviceType;
+    if (inUse == 0 && code != kTaskDeviceRemoved)
+        CheckKeyboardAccess();
 }
 
 // ---- DeviceScreen
@@ -162,6 +164,7 @@ void KeyboardDlg::Redraw()
 
 void KeyboardDlg::SetBatteryInfo(int level, int flags)
 {
+    m_notices.OnBatteryLevel(level);
     m_calls.Call([this, level, flags] { m_frame.SetBattery(level, flags); });
 }
 

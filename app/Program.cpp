@@ -3,16 +3,26 @@
 #include "app/CommandLine.h"
 #include "app/ListDevices.h"
 #include "app/MainWindowEntry.h"
+#include "app/ScriptCommands.h"
 #include "app/Startup.h"
+#include "app/UdevInstall.h"
 #include "platform/PathText.h"
 #include "platform/Paths.h"
 #include "platform/UnixSingleInstance.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
 
 namespace Tessera {
 
 namespace {
+
+// Machines that build and test Tessera in containers run everything as root
+// and say so with this variable.
+constexpr char kAllowRootVariable[] = "TESSERA_ALLOW_ROOT";
 
 // --quit and --run-key-function go to the instance running under the device
 // name of this program folder.
@@ -33,6 +43,27 @@ int SendToRunningInstance(InstanceMessage const& message)
     return 1;
 }
 
+int RunScript(CommandLine const& line)
+{
+    std::wstring const appFolder = GetAppFolder(false);
+    std::wstring const name = SettleDeviceName(appFolder);
+    ScriptContext context { appFolder, GetDataFolder(name),
+        [name](InstanceMessage const& message) { return UnixSingleInstance(name).Send(message); },
+        [appFolder] { return InstallUdevRule(appFolder); }, std::cout, std::cerr };
+    return RunScriptCommand(line, context);
+}
+
+bool RootRefused()
+{
+    char const* allowed = std::getenv(kAllowRootVariable);
+    if (::geteuid() != 0 || (allowed && std::strcmp(allowed, "1") == 0))
+        return false;
+    std::fputs("tessera: the window does not run as root. Start it as your own user; if the keyboard is "
+               "refused, `tessera --install-udev-rule` lets that user open it.\n",
+        stderr);
+    return true;
+}
+
 }
 
 int RunProgram(int argc, char const* const* argv)
@@ -41,10 +72,10 @@ int RunProgram(int argc, char const* const* argv)
     switch (line.action) {
     case CommandLine::Action::Invalid:
         std::fprintf(stderr, "tessera: %s\n%s", line.error.c_str(), UsageText());
-        return 2;
+        return kExitUsage;
     case CommandLine::Action::Help:
         std::fputs(UsageText(), stdout);
-        return 0;
+        return kExitDone;
     case CommandLine::Action::Quit:
         return SendToRunningInstance({ kQuitMessage, 0, kQuitParam });
     case CommandLine::Action::RunKeyFunction:
@@ -53,7 +84,11 @@ int RunProgram(int argc, char const* const* argv)
         return ListDevices(GetAppFolder(false));
     case CommandLine::Action::Run:
         break;
+    default:
+        return RunScript(line);
     }
+    if (RootRefused())
+        return kExitRefused;
     StartupResult startup = RunStartup(SystemStartupServices());
     if (startup.anotherInstance)
         return 0;

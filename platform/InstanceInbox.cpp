@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/ScriptMessages.h"
 
 #include <utility>
 
@@ -41,7 +42,7 @@ std::optional<std::string> RefusalReason(InstanceMessage const& message)
         return "a key function id lies between " + std::to_string(kMinKeyFunctionId) + " and "
             + std::to_string(kMaxKeyFunctionId);
     default:
-        return "other programs may not send message " + std::to_string(message.message);
+        return ScriptRefusalReason(message);
     }
 }
 

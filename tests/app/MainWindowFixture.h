@@ -78,6 +78,8 @@ protected:
             .exitProcess = [this](int code) { m_exitCodes.push_back(code); },
             .modalRunner = [this](MDialog& dialog) { return RunModal(dialog); },
             .startWorker = false };
+        if (m_adjustServices)
+            m_adjustServices(services);
         m_window = std::make_unique<KeyboardDlg>(std::move(services));
         EXPECT_TRUE(m_window->CreateMainWindow());
         m_window->ShowWindow(SW_SHOW);
@@ -122,6 +124,8 @@ protected:
     std::vector<int> m_exitCodes;
     std::vector<std::wstring> m_modalTitles;
     std::function<void(MDialog&)> m_modalScript;
+    // Changes the window's services before it is made.
+    std::function<void(MainWindowServices&)> m_adjustServices;
     std::unique_ptr<KeyboardDlg> m_window;
 };
 

@@ -1,5 +1,6 @@
 // The tessera executable of the program folder, run as a process.
 #include "platform/UnixSingleInstance.h"
+#include "TesseraProcess.h"
 
 #include <test_support/Paths.h>
 #include <test_support/ScopedEnv.h>
@@ -18,39 +19,8 @@ using TestSupport::TempDir;
 
 namespace {
 
-struct Run {
-    int exitCode { -1 };
-    std::string output; // standard output and error
-};
-
-Run RunTessera(std::string const& arguments)
-{
-    std::string command = "'" + (TestSupport::dist_dir() / "tessera").string() + "' " + arguments + " 2>&1";
-    Run run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// A request is answered before it is handed on: wait for it (the bound only
-// ends a failing test).
-std::vector<InstanceMessage> TakeQueued(InstanceInbox& inbox, size_t count)
-{
-    std::vector<InstanceMessage> taken;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (taken.size() < count && std::chrono::steady_clock::now() < deadline) {
-        for (auto const& message : inbox.TakeQueued())
-            taken.push_back(message);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return taken;
-}
+using ProcessTest::RunTessera;
+using ProcessTest::TakeQueued;
 
 class TesseraProcess : public testing::Test {
 protected:

@@ -105,6 +105,7 @@ std::vector<std::string> DesktopSession::Environment() const
         "XDG_DATA_HOME=" + folder("data"),
         "LC_ALL=" + m_options.locale,
         "SDL_VIDEODRIVER=x11",
+        "TESSERA_ALLOW_ROOT=1", // the test machines run as root
         "TESSERA_HIDAPI=" + (TestSupport::build_dir() / "lib" / "libtessera-hidapi.so").string(),
         "TESSERA_EMULATOR_SOCKET=" + m_emulatorSocket,
         "ASAN_OPTIONS=" + std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""),

@@ -122,7 +122,7 @@ bool write_icons(fs::path const& program_dir, fs::path const& skin_dir, ImageLis
     // copy so a theme can bring its own.
     ok &= write_bytes(ico, program_dir / "Tessera.ico");
     ok &= write_bytes(ico, skin_dir / "Tessera.ico");
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         Surface icon = paint_app_icon(size);
         std::string const folder = std::to_string(size) + "x" + std::to_string(size);
         ok &= write_png(icon.get(), program_dir / "icons/hicolor" / folder / "apps/tessera.png");
