@@ -47,9 +47,10 @@ struct Transfer {
     ProgressHandler const* progress { nullptr };
     int lastPercent { -1 };
 
+    // Progress only rises: a redirect starts the counters again.
     void Report(int percent)
     {
-        if (!progress || !*progress || percent == lastPercent)
+        if (!progress || !*progress || percent <= lastPercent)
             return;
         lastPercent = percent;
         (*progress)(percent);
