@@ -51,14 +51,22 @@ std::optional<std::string> UpdateFlow::ReadServerVersion(UpdateKind kind, std::s
 {
     if (base.empty())
         return std::nullopt;
-    auto const fetched = FetchText(VersionAddress(kind, base), m_limits.versionFile);
+    auto const fetched = FetchText(VersionAddress(kind, base), m_limits.versionFile, &m_stopChecks);
     outcome = fetched.outcome;
     if (!fetched.outcome.ok())
         return std::nullopt;
     auto version = kind == UpdateKind::Software ? SoftwareVersionText(fetched.bytes) : FirmwareVersionText(fetched.bytes);
-    if (version)
+    if (version) {
+        std::lock_guard lock(m_versionsMutex);
         m_serverVersions[static_cast<std::size_t>(kind)] = *version;
+    }
     return version;
+}
+
+std::string UpdateFlow::ServerVersion(UpdateKind kind) const
+{
+    std::lock_guard lock(m_versionsMutex);
+    return m_serverVersions[static_cast<std::size_t>(kind)];
 }
 
 bool UpdateFlow::CheckSoftware(std::string const& base, std::string const& localVersion)
@@ -79,7 +87,7 @@ bool UpdateFlow::CheckFirmware(UpdateKind kind, std::string const& base, int dev
 
 std::optional<std::string> UpdateFlow::VersionForUpdate(UpdateKind kind, std::string const& base, UpdateFailure& failure)
 {
-    auto const kept = m_serverVersions[static_cast<std::size_t>(kind)];
+    auto const kept = ServerVersion(kind);
     if (kind == UpdateKind::Software && !kept.empty())
         return kept;
     auto version = ReadServerVersion(kind, base, failure.fetch);

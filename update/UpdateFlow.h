@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -66,8 +67,9 @@ struct UpdateFlowLimits {
 using ProgramStarter = std::function<bool(std::string const& path)>;
 
 // The version checks and the update sequence of the three update kinds.
-// Checks keep the server's version for the update that follows. Runs on one
-// thread at a time (the worker).
+// Checks keep the server's version for the update that follows. Updates run
+// on one thread at a time (the worker); checks may run on other threads
+// meanwhile.
 class UpdateFlow {
 public:
     UpdateFlow(UpdateUi& ui, std::filesystem::path tempFolder, UpdateFlowLimits limits = {});
@@ -86,8 +88,16 @@ public:
     // firmware kinds read it again.
     void Update(UpdateKind kind, std::string const& base);
 
+    // Any thread, when the program goes away: stops the download that is
+    // running (as its Cancel button does) and every check for good.
+    void Cancel()
+    {
+        m_stopChecks = true;
+        m_cancel = true;
+    }
+
     // The version the last check or update of `kind` read; empty when none.
-    std::string ServerVersion(UpdateKind kind) const { return m_serverVersions[static_cast<std::size_t>(kind)]; }
+    std::string ServerVersion(UpdateKind kind) const;
 
 private:
     std::optional<std::string> ReadServerVersion(UpdateKind kind, std::string const& base, FetchOutcome& outcome);
@@ -102,6 +112,8 @@ private:
     std::filesystem::path m_tempFolder;
     UpdateFlowLimits m_limits;
     CancelFlag m_cancel { false };
+    CancelFlag m_stopChecks { false };
+    mutable std::mutex m_versionsMutex;
     std::array<std::string, kUpdateKindCount> m_serverVersions;
 };
 
