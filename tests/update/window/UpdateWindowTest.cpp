@@ -190,6 +190,7 @@ TEST_F(UpdateWindow, NoRemovesTheUpdateAndUnverifiedFilesSaySo)
     Publish(false);
     auto& window = Open();
     m_answerYes = false;
+    m_screenshot = "update-question-unverified.png";
     RunOnWorker(kTaskUpdateSoftware);
     ASSERT_TRUE(PumpUntil([&] { return m_workerDone && !m_boxes.empty(); }));
     m_driver.RunUntilIdle();
