@@ -95,6 +95,20 @@ inline std::string BuildZip(std::vector<ZipEntry> const& entries)
         std::uint32_t offset, crc, compressed, size;
         std::uint16_t method;
     };
+    // The fields local and central headers share: version needed, flags,
+    // method, time, date, CRC, sizes, name length, extra length.
+    auto putFields = [&](std::string& out, Written const& w, std::string const& name) {
+        put16(out, 20);
+        put16(out, 0);
+        put16(out, w.method);
+        put16(out, 0);
+        put16(out, 0x21);
+        put32(out, w.crc);
+        put32(out, w.compressed);
+        put32(out, w.size);
+        put16(out, static_cast<std::uint32_t>(name.size()));
+        put16(out, 0);
+    };
     std::string zip;
     std::vector<Written> written;
     for (auto const& entry : entries) {
@@ -117,16 +131,7 @@ inline std::string BuildZip(std::vector<ZipEntry> const& entries)
         w.compressed = static_cast<std::uint32_t>(data.size());
         w.size = entry.declaredSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
         put32(zip, 0x04034b50);
-        put16(zip, 20);
-        put16(zip, 0);
-        put16(zip, w.method);
-        put16(zip, 0);
-        put16(zip, 0x21);
-        put32(zip, w.crc);
-        put32(zip, w.compressed);
-        put32(zip, w.size);
-        put16(zip, static_cast<std::uint32_t>(entry.name.size()));
-        put16(zip, 0);
+        putFields(zip, w, entry.name);
         zip += entry.name;
         zip += data;
         written.push_back(w);
@@ -141,16 +146,7 @@ inline std::string BuildZip(std::vector<ZipEntry> const& entries)
         }
         put32(zip, 0x02014b50);
         put16(zip, entry.madeBy);
-        put16(zip, 20);
-        put16(zip, 0);
-        put16(zip, w.method);
-        put16(zip, 0);
-        put16(zip, 0x21);
-        put32(zip, w.crc);
-        put32(zip, w.compressed);
-        put32(zip, w.size);
-        put16(zip, static_cast<std::uint32_t>(entry.name.size()));
-        put16(zip, 0);
+        putFields(zip, w, entry.name);
         put16(zip, 0);
         put16(zip, 0);
         put16(zip, 0);
