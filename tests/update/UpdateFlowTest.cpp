@@ -93,6 +93,8 @@ protected:
 
     TestSupport::ScopedEnv m_noProxy { "http_proxy", std::nullopt };
     TestSupport::ScopedEnv m_noProxyUpper { "HTTP_PROXY", std::nullopt };
+    TestSupport::ScopedEnv m_noAllProxy { "ALL_PROXY", std::nullopt };
+    TestSupport::ScopedEnv m_noAllProxyLower { "all_proxy", std::nullopt };
     LocalHttpServer server;
     TestSupport::TempDir temp;
     fs::path const dataFolder { temp / "data" };

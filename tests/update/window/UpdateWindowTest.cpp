@@ -129,6 +129,8 @@ protected:
     };
 
     TestSupport::ScopedEnv m_noProxy { "http_proxy", std::nullopt };
+    TestSupport::ScopedEnv m_noAllProxy { "ALL_PROXY", std::nullopt };
+    TestSupport::ScopedEnv m_noAllProxyLower { "all_proxy", std::nullopt };
     LocalHttpServer server;
     TestSupport::ScopedEnv m_upgradeUrl { "TESSERA_UPGRADE_URL", server.Address("/sw/") };
     fs::path const m_marker { m_data / "updater-ran" };
