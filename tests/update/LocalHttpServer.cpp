@@ -140,6 +140,20 @@ void LocalHttpServer::Stall(int connection)
     }
 }
 
+bool LocalHttpServer::WaitForGate(int connection, Gate const& gate)
+{
+    constexpr int kLookMs = 10;
+    while (!gate.open) {
+        pollfd fds[2] = { { connection, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        if (poll(fds, 2, kLookMs) > 0) {
+            char byte;
+            if (fds[1].revents || recv(connection, &byte, 1, MSG_DONTWAIT) <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 void LocalHttpServer::Serve(int connection)
 {
     std::string request;
@@ -180,7 +194,13 @@ void LocalHttpServer::Serve(int connection)
     head += "\r\n";
     bool alive = Send(connection, head);
     std::uint64_t sent = 0;
+    bool held = false;
     while (alive && sent < length) {
+        if (route.gate && !held && sent >= route.holdAfter) {
+            held = true;
+            if (!WaitForGate(connection, *route.gate))
+                break;
+        }
         if (route.stallAfter && sent >= *route.stallAfter) {
             Stall(connection);
             break;
@@ -195,6 +215,8 @@ void LocalHttpServer::Serve(int connection)
             limit = std::min(limit, *route.stallAfter - sent);
         if (route.resetAfter)
             limit = std::min(limit, *route.resetAfter - sent);
+        if (route.gate && !held)
+            limit = std::min(limit, route.holdAfter - sent);
         std::string piece = route.generatedBytes ? std::string(limit, '0') : route.body.substr(sent, limit);
         if (route.chunked) {
             char size[32];

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +12,11 @@
 #include <vector>
 
 namespace UpdateTest {
+
+// Holds a transfer part-way until the test opens it.
+struct Gate {
+    std::atomic<bool> open { false };
+};
 
 // How the server answers one path.
 struct Route {
@@ -27,6 +34,10 @@ struct Route {
     std::optional<std::uint64_t> resetAfter;
     // A pause after every piece of the body (slow transfers).
     std::chrono::milliseconds pace { 0 };
+    // After `holdAfter` body bytes the transfer waits until `gate` opens
+    // (or the client hangs up).
+    std::shared_ptr<Gate> gate;
+    std::uint64_t holdAfter { 0 };
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) for the test, one
@@ -53,6 +64,8 @@ private:
     void Serve(int connection);
     bool Send(int connection, std::string const& bytes);
     void Stall(int connection);
+    // False when the client hung up or the server ends meanwhile.
+    bool WaitForGate(int connection, Gate const& gate);
 
     int m_listener { -1 };
     int m_stop[2] { -1, -1 };

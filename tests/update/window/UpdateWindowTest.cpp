@@ -52,14 +52,15 @@ protected:
     }
 
     // The software archive of version 1.0.3 (the program is 1.0.0) with a
-    // script updater that leaves a marker file.
-    void Publish(bool withDigest, std::chrono::milliseconds pace = 2ms)
+    // script updater that leaves a marker file. Its transfer waits half-way
+    // until the test opens m_gate.
+    void Publish(bool withDigest)
     {
         std::string const script = "#!/bin/sh\necho started > '" + m_marker.string() + "'\n";
         std::string zip = BuildZip({ { .name = "Keyboard-Software-1.0.3", .data = script },
             { .name = "padding.bin", .data = std::string(400000, 'p'), .deflate = false } });
         server.Set("/sw/version", { .body = "1.0.3\n" });
-        server.Set("/sw/Keyboard-Software-1.0.3.zip", { .body = zip, .pace = pace });
+        server.Set("/sw/Keyboard-Software-1.0.3.zip", { .body = zip, .gate = m_gate, .holdAfter = zip.size() / 2 });
         if (withDigest) {
             m_data.write("digest.zip", zip);
             server.Set("/sw/Keyboard-Software-1.0.3.zip.sha256", { .body = *FileSha256(m_data / "digest.zip") });
@@ -141,6 +142,7 @@ protected:
     std::function<void(DownloadWaitDlg&)> m_onProgress;
     std::vector<Box> m_boxes;
     bool m_answerYes { true };
+    std::shared_ptr<Gate> m_gate { std::make_shared<Gate>() };
     std::string m_screenshot;
 };
 
@@ -148,7 +150,7 @@ protected:
 
 TEST_F(UpdateWindow, CheckMarksTheButtonAndTheUpdateHandsOverAfterYes)
 {
-    Publish(true, 20ms);
+    Publish(true);
     auto& window = Open();
     LumoUI::UpgradeButton* none = nullptr;
     ShowUpdateMarks(window, none, none); // the page's hook takes null buttons
@@ -167,6 +169,7 @@ TEST_F(UpdateWindow, CheckMarksTheButtonAndTheUpdateHandsOverAfterYes)
     m_onProgress = [&](DownloadWaitDlg& progress) {
         if (!shot && progress.Percent() >= 30 && progress.Percent() < 100) {
             shot = m_driver.SaveCapture(progress.GetSafeHwnd(), (ScreenshotFolder() / "update-progress.png").wstring());
+            m_gate->open = true;
         }
     };
     m_screenshot = "update-question.png";
@@ -190,6 +193,7 @@ TEST_F(UpdateWindow, CheckMarksTheButtonAndTheUpdateHandsOverAfterYes)
 TEST_F(UpdateWindow, NoRemovesTheUpdateAndUnverifiedFilesSaySo)
 {
     Publish(false);
+    m_gate->open = true;
     auto& window = Open();
     m_answerYes = false;
     m_screenshot = "update-question-unverified.png";
@@ -206,7 +210,7 @@ TEST_F(UpdateWindow, NoRemovesTheUpdateAndUnverifiedFilesSaySo)
 
 TEST_F(UpdateWindow, CancelInTheProgressDialogStopsTheDownloadQuietly)
 {
-    Publish(true, 50ms);
+    Publish(true);
     auto& window = Open();
     m_onProgress = [&](DownloadWaitDlg& progress) {
         if (progress.Percent() >= 10 && !progress.CancelRequested())
