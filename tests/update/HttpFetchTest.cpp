@@ -112,12 +112,18 @@ TEST_F(Fetch, FollowsTheProxyOfTheEnvironment)
 TEST_F(Fetch, DownloadReportsRisingProgressUpTo100AndKeepsTheWholeFile)
 {
     std::string const body = Bytes(300000);
-    server.Set("/a.zip", { .body = body, .pace = 5ms });
     server.Set("/moved.zip", { .status = 302, .location = "/a.zip" });
     for (char const* path : { "/a.zip", "/moved.zip" }) {
         SCOPED_TRACE(path);
+        // Half-way the server waits until a percentage between has been seen.
+        auto gate = std::make_shared<Gate>();
+        server.Set("/a.zip", { .body = body, .gate = gate, .holdAfter = body.size() / 2 });
         std::vector<int> seen;
-        auto const outcome = DownloadFile(server.Address(path), file, kQuickArchive, [&](int percent) { seen.push_back(percent); });
+        auto const outcome = DownloadFile(server.Address(path), file, kQuickArchive, [&](int percent) {
+            seen.push_back(percent);
+            if (percent > 10 && percent < 100)
+                gate->open = true;
+        });
         ASSERT_TRUE(outcome.ok());
         EXPECT_EQ(TestSupport::read_file(file), body);
         ASSERT_GE(seen.size(), 4u);

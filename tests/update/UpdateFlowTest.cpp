@@ -268,7 +268,8 @@ TEST_F(Updates, CancelEndsTheDownloadWithoutAFile)
     for (unsigned i = 0; i < 3000000; ++i)
         big += static_cast<char>(i * 7919u % 251);
     server.Set("/sw/version", { .body = "1.0.3" });
-    server.Set("/sw/Keyboard-Software-1.0.3.zip", { .body = big, .pace = 10ms });
+    // The transfer waits half-way: only the cancel can end it.
+    server.Set("/sw/Keyboard-Software-1.0.3.zip", { .body = big, .gate = std::make_shared<Gate>(), .holdAfter = big.size() / 2 });
     ui.cancelAt = 20;
     flow.Update(UpdateKind::Software, Base());
     ASSERT_EQ(ui.failures.size(), 1u);
