@@ -2,6 +2,7 @@
 // that misbehaves on purpose: every failure ends with a status and, for
 // downloads, without a file.
 #include "LocalHttpServer.h"
+#include "NoProxy.h"
 
 #include "update/HttpFetch.h"
 
@@ -25,12 +26,7 @@ constexpr HttpLimits kQuickArchive { 2s, 0ms, 1s, 8 << 20, 5 };
 
 class Fetch : public ::testing::Test {
 protected:
-    // The machine's proxy settings must not send the test's requests elsewhere.
-    TestSupport::ScopedEnv m_noHttpProxy { "http_proxy", std::nullopt };
-    TestSupport::ScopedEnv m_noHttpProxyUpper { "HTTP_PROXY", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxy { "ALL_PROXY", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxyLower { "all_proxy", std::nullopt };
-    TestSupport::ScopedEnv m_noProxyList { "no_proxy", std::nullopt };
+    NoProxyEnvironment m_noProxy;
     LocalHttpServer server;
     TestSupport::TempDir temp;
     fs::path const file { temp / "archive.zip" };

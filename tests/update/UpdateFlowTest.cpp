@@ -1,6 +1,7 @@
 // The update sequence against a local update server: what is offered, what
 // the user sees, what is left on disk and what is started.
 #include "LocalHttpServer.h"
+#include "NoProxy.h"
 #include "ZipBuilder.h"
 
 #include "platform/ShellOpen.h"
@@ -91,10 +92,7 @@ protected:
     // Nothing of the update is left in the temporary folder.
     bool TempFolderIsClean() const { return !fs::exists(tempFolder) || fs::is_empty(tempFolder); }
 
-    TestSupport::ScopedEnv m_noProxy { "http_proxy", std::nullopt };
-    TestSupport::ScopedEnv m_noProxyUpper { "HTTP_PROXY", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxy { "ALL_PROXY", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxyLower { "all_proxy", std::nullopt };
+    NoProxyEnvironment m_noProxy;
     LocalHttpServer server;
     TestSupport::TempDir temp;
     fs::path const dataFolder { temp / "data" };

@@ -4,6 +4,7 @@
 // ends the program with the database closed. Screenshots of the progress
 // dialog and the question go to <build>/screenshots/.
 #include "LocalHttpServer.h"
+#include "NoProxy.h"
 #include "MainWindowFixture.h"
 #include "ZipBuilder.h"
 
@@ -129,9 +130,7 @@ protected:
         std::wstring message;
     };
 
-    TestSupport::ScopedEnv m_noProxy { "http_proxy", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxy { "ALL_PROXY", std::nullopt };
-    TestSupport::ScopedEnv m_noAllProxyLower { "all_proxy", std::nullopt };
+    NoProxyEnvironment m_noProxy;
     LocalHttpServer server;
     TestSupport::ScopedEnv m_upgradeUrl { "TESSERA_UPGRADE_URL", server.Address("/sw/") };
     fs::path const m_marker { m_data / "updater-ran" };
