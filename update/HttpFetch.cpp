@@ -18,6 +18,8 @@ constexpr int kProgressAtStart = 0;
 constexpr int kProgressAnswering = 10;
 constexpr int kProgressSpan = 90;
 constexpr int kProgressComplete = 100;
+constexpr long kFirstSuccessStatus = 200;
+constexpr long kLastSuccessStatus = 299;
 // Below one byte a second counts as a stall.
 constexpr long kStallBytesPerSecond = 1;
 
@@ -176,6 +178,10 @@ FetchOutcome Perform(std::string const& address, HttpLimits const& limits, Trans
     outcome.httpStatus = status;
     outcome.plainHttp = !(scheme && (std::string(scheme) == "HTTPS" || std::string(scheme) == "https"));
     outcome.status = StatusOf(code, transfer);
+    // A redirect that could not be followed (no Location) is no answer either.
+    bool const success = status >= kFirstSuccessStatus && status <= kLastSuccessStatus;
+    if (outcome.status == FetchStatus::Complete && !success)
+        outcome.status = FetchStatus::HttpError;
     return outcome;
 }
 

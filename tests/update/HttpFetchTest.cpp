@@ -61,6 +61,7 @@ TEST_F(Fetch, FailuresOfAVersionFileEndWithTheirStatusAndNoText)
     server.Set("/stall", { .body = "1.0.3", .stallAfter = 2 });
     server.Set("/reset", { .body = Bytes(40000), .resetAfter = 20000 });
     server.Set("/short", { .body = "1.0", .contentLength = 10 });
+    server.Set("/nowhere", { .status = 302, .body = "1.0.9" });
     struct Case {
         char const* path;
         FetchStatus expected;
@@ -73,6 +74,7 @@ TEST_F(Fetch, FailuresOfAVersionFileEndWithTheirStatusAndNoText)
         { "/stall", FetchStatus::TimedOut },
         { "/reset", FetchStatus::Interrupted },
         { "/short", FetchStatus::Interrupted },     // a wrong length
+        { "/nowhere", FetchStatus::HttpError },     // a redirect without a Location
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
