@@ -8,6 +8,8 @@
 #include "platform/PathText.h"
 #include "platform/ShellOpen.h"
 #include "store/DeviceDatabase.h"
+
+#include <algorithm>
 #include "platform/base/Utf8.h"
 
 namespace Tessera {
@@ -58,6 +60,43 @@ enum UpdateText : int {
 // arriving must not answer the question for the user.
 constexpr wchar_t kUpdateBoxTitle[] = L"UpdateMessageBox";
 constexpr int kAnswerYes = 1;
+
+// The worker's task codes of the checks and the updates.
+struct UpdateTask {
+    int code;
+    UpdateKind kind;
+    bool check;
+};
+constexpr UpdateTask kUpdateTasks[] = {
+    { kTaskCheckSoftware, UpdateKind::Software, true },
+    { kTaskCheckFirmware, UpdateKind::Firmware, true },
+    { kTaskCheckReceiverFirmware, UpdateKind::Receiver, true },
+    { kTaskUpdateSoftware, UpdateKind::Software, false },
+    { kTaskUpdateFirmware, UpdateKind::Firmware, false },
+    { kTaskUpdateReceiverFirmware, UpdateKind::Receiver, false },
+};
+
+int UpdateTaskOf(UpdateKind kind)
+{
+    for (auto const& task : kUpdateTasks) {
+        if (task.kind == kind && !task.check)
+            return task.code;
+    }
+    return kTaskUpdateSoftware;
+}
+
+std::string const& BaseOf(UpdateKind kind, UpdateSources const& sources)
+{
+    switch (kind) {
+    case UpdateKind::Firmware:
+        return sources.firmwareBase;
+    case UpdateKind::Receiver:
+        return sources.receiverBase;
+    case UpdateKind::Software:
+        break;
+    }
+    return sources.softwareBase;
+}
 
 KindTexts TextsOf(UpdateKind kind)
 {
@@ -189,34 +228,19 @@ void UpdateTasks::CancelDownloads()
 
 bool UpdateTasks::Run(int code)
 {
-    auto const sources = [this] { return m_services.sources ? m_services.sources() : UpdateSources {}; };
-    switch (code) {
-    case kTaskCheckSoftware:
-        Check(UpdateKind::Software);
-        return true;
-    case kTaskCheckFirmware:
-        Check(UpdateKind::Firmware);
-        return true;
-    case kTaskCheckReceiverFirmware:
-        Check(UpdateKind::Receiver);
-        return true;
-    case kTaskUpdateSoftware:
-        m_flow.Update(UpdateKind::Software, sources().softwareBase);
-        return true;
-    case kTaskUpdateFirmware:
-        m_flow.Update(UpdateKind::Firmware, sources().firmwareBase);
-        return true;
-    case kTaskUpdateReceiverFirmware:
-        m_flow.Update(UpdateKind::Receiver, sources().receiverBase);
-        return true;
-    default:
+    auto const task = std::find_if(std::begin(kUpdateTasks), std::end(kUpdateTasks), [code](UpdateTask const& t) { return t.code == code; });
+    if (task == std::end(kUpdateTasks))
         return false;
-    }
+    UpdateSources const sources = m_services.sources ? m_services.sources() : UpdateSources {};
+    if (task->check)
+        Check(task->kind, sources);
+    else
+        m_flow.Update(task->kind, BaseOf(task->kind, sources));
+    return true;
 }
 
-void UpdateTasks::Check(UpdateKind kind)
+void UpdateTasks::Check(UpdateKind kind, UpdateSources const& sources)
 {
-    UpdateSources const sources = m_services.sources ? m_services.sources() : UpdateSources {};
     // The device's version is read here, on the worker that owns the link.
     int const device = kind == UpdateKind::Software || !m_services.deviceVersion ? -1 : m_services.deviceVersion(kind);
     std::lock_guard lock(m_checksMutex);
@@ -230,21 +254,14 @@ void UpdateTasks::Check(UpdateKind kind)
 
 void UpdateTasks::RunCheck(UpdateKind kind, UpdateSources const& sources, int device)
 {
-    bool offered = false;
-    int update = kTaskUpdateSoftware;
-    if (kind == UpdateKind::Software) {
-        offered = m_flow.CheckSoftware(sources.softwareBase, sources.localVersion);
-    } else {
-        bool const keyboard = kind == UpdateKind::Firmware;
-        offered = m_flow.CheckFirmware(kind, keyboard ? sources.firmwareBase : sources.receiverBase, device);
-        update = keyboard ? kTaskUpdateFirmware : kTaskUpdateReceiverFirmware;
-    }
+    bool const offered = kind == UpdateKind::Software ? m_flow.CheckSoftware(sources.softwareBase, sources.localVersion)
+                                                      : m_flow.CheckFirmware(kind, BaseOf(kind, sources), device);
     if (!offered || m_closing)
         return;
     UpdateMarks& marks = m_services.marks;
     m_services.callOnWindow([&marks, kind] { marks.Mark(kind); });
     if (m_services.queueTask)
-        m_services.queueTask(update);
+        m_services.queueTask(UpdateTaskOf(kind));
 }
 
 // ---- progress (worker → window)

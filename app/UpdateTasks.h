@@ -92,7 +92,7 @@ private:
         std::optional<PreparedUpdate> update; // set: a question
     };
 
-    void Check(UpdateKind kind);
+    void Check(UpdateKind kind, UpdateSources const& sources);
     void RunCheck(UpdateKind kind, UpdateSources const& sources, int deviceVersion);
     void Post(Notice notice);
     // Window thread: shows every waiting notice, one box at a time.
