@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The update end to end with the real program: a private X server with a
 # window manager, a local update server that offers version 9.9.9 (the
-# program is 1.0.0) at a throttled speed, and TESSERA_UPGRADE_URL pointing
+# program is 1.0.0) at about 1.3 MB a second, and TESSERA_UPGRADE_URL pointing
 # at it. The start's version check marks the software button and queues the
 # update; the download shows its progress dialog; the question is answered
 # "Yes" with xdotool; the script updater of the archive writes a marker and
@@ -9,8 +9,8 @@
 #
 #   tests/update/run-update-e2e.sh [BUILD-FOLDER]     (default build/asan)
 #
-# Needs the targets tessera and x11-screenshot built, python3, Xvfb, openbox
-# and xdotool.
+# Needs the targets tessera, update-test-server and x11-screenshot built,
+# Xvfb, openbox and xdotool.
 #
 # Screenshots: BUILD-FOLDER/screenshots/update-e2e/. Exit status 0 = passed.
 set -euo pipefail
@@ -19,7 +19,9 @@ build=$(cd "${1:-build/asan}" && pwd)
 program="$build/dist/tessera"
 shots="$build/screenshots/update-e2e"
 [ -x "$program" ] || { echo "missing $program" >&2; exit 1; }
-[ -x "$build/bin/x11-screenshot" ] || { echo "missing $build/bin/x11-screenshot (build target x11-screenshot)" >&2; exit 1; }
+for tool in x11-screenshot update-test-server; do
+    [ -x "$build/bin/$tool" ] || { echo "missing $build/bin/$tool (build target $tool)" >&2; exit 1; }
+done
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
@@ -33,46 +35,14 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 marker="$work/updater-ran"
-mkdir -p "$work/www/sw" "$work/config" "$work/data" "$work/runtime"
+mkdir -p "$work/config" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# The archive: the script updater under its Linux name, the Windows name
-# beside it, and 4 MB of padding so the throttled download takes a while.
-python3 - "$work/www/sw" "$marker" <<'PY'
-import hashlib, os, sys, zipfile
-folder, marker = sys.argv[1], sys.argv[2]
-name = "Keyboard-Software-9.9.9"
-archive = os.path.join(folder, name + ".zip")
-with zipfile.ZipFile(archive, "w") as z:
-    z.writestr(name, "#!/bin/sh\necho \"updater ran: $0\" > '%s'\n" % marker, zipfile.ZIP_DEFLATED)
-    z.writestr(name + ".exe", "MZ", zipfile.ZIP_DEFLATED)
-    z.writestr("padding.bin", os.urandom(4 << 20), zipfile.ZIP_STORED)
-with open(os.path.join(folder, "version"), "w") as f:
-    f.write("9.9.9\n")
-with open(archive + ".sha256", "w") as f:
-    f.write(hashlib.sha256(open(archive, "rb").read()).hexdigest() + "  " + name + ".zip\n")
-PY
-
-# A file server that sends about 1.3 MB a second.
-cat > "$work/server.py" <<'PY'
-import http.server, socketserver, sys, time
-class Slow(http.server.SimpleHTTPRequestHandler):
-    def copyfile(self, source, output):
-        while True:
-            piece = source.read(65536)
-            if not piece:
-                return
-            output.write(piece)
-            time.sleep(0.05)
-    def log_message(self, *args):
-        sys.stderr.write("server: " + (args[0] % args[1:]) + "\n")
-handler = lambda *a, **k: Slow(*a, directory=sys.argv[1], **k)
-with socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler) as httpd:
-    print(httpd.server_address[1], flush=True)
-    httpd.serve_forever()
-PY
-python3 "$work/server.py" "$work/www" > "$work/port" 2> "$work/server.log" &
-pids+=($!)
+# The update server: version 9.9.9, its archive with a script updater that
+# writes the marker, and the archive's digest (update-test-server).
+"$build/bin/update-test-server" "$marker" "$work/port" 2> "$work/server.log" &
+server=$!
+pids+=($server)
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(head -1 "$work/port")
 
@@ -121,5 +91,6 @@ wait "$tessera" || status=$?
 for _ in $(seq 50); do [ -s "$marker" ] && break; sleep 0.1; done
 echo "program exit status: $status"
 echo "marker: $(cat "$marker" 2>/dev/null || echo '<none>')"
-grep "server:" "$work/server.log" | sed 's/^/  /'
+kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+sed 's/^/  /' "$work/server.log"
 [ "$status" -eq 0 ] && [ -s "$marker" ] && echo "PASS" || { echo "FAIL"; exit 1; }
