@@ -109,6 +109,9 @@ protected:
         m_driver.RunUntilIdle();
         if (!m_screenshot.empty())
             m_driver.SaveCapture(box.GetSafeHwnd(), (ScreenshotFolder() / m_screenshot).wstring());
+        // A device arriving closes the program's pop-ups: never the update's boxes.
+        if (m_devicesArriveDuringBoxes)
+            m_window->ClosePopupWindows();
         if (m_answerYes)
             box.DoOK();
         else
@@ -141,6 +144,7 @@ protected:
     std::function<void(DownloadWaitDlg&)> m_onProgress;
     std::vector<Box> m_boxes;
     bool m_answerYes { true };
+    bool m_devicesArriveDuringBoxes { true };
     std::shared_ptr<Gate> m_gate { std::make_shared<Gate>() };
     std::string m_screenshot;
 };
@@ -168,6 +172,10 @@ TEST_F(UpdateWindow, CheckMarksTheButtonAndTheUpdateHandsOverAfterYes)
     m_onProgress = [&](DownloadWaitDlg& progress) {
         if (!shot && progress.Percent() >= 30 && progress.Percent() < 100) {
             shot = m_driver.SaveCapture(progress.GetSafeHwnd(), (ScreenshotFolder() / "update-progress.png").wstring());
+            // Nor is the progress dialog closed with the pop-ups.
+            window.ClosePopupWindows();
+            m_driver.RunUntilIdle();
+            EXPECT_TRUE(progress.GetSafeHwnd() && progress.IsWindowVisible());
             m_gate->open = true;
         }
     };
@@ -244,7 +252,7 @@ TEST_F(UpdateWindow, AFailedDownloadIsToldInAMessage)
 TEST_F(UpdateWindow, UpdateButtonsFollowTheMarks)
 {
     auto& window = Open();
-    std::vector<int> answers;
+    m_devicesArriveDuringBoxes = false; // these are ordinary message boxes
     m_answerYes = false;
     OnSoftwareUpdateButton(window);
     ASSERT_EQ(m_boxes.size(), 1u) << "unmarked: the software is the newest";
