@@ -4,6 +4,7 @@
 #include "keys/ForbiddenNames.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/StoreMessages.h"
+#include "app/UpdateTasks.h"
 #include "app/worker/DeviceStatusPoll.h"
 #include "app/worker/TaskCodes.h"
 #include "app/worker/TaskWorker.h"
@@ -48,11 +49,13 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
         m_services.modalRunner = DefaultModalRunner();
     AddWindowMessages();
     AddFrameNotifications();
+    m_updateTasks = CreateUpdateTasks(*this, m_services, [this](std::function<void()> call) { m_calls.Call(std::move(call)); });
 }
 
 KeyboardDlg::~KeyboardDlg()
 {
     // The threads that call back into this object end first.
+    m_updateTasks->CancelDownloads();
     if (m_worker)
         m_worker->Stop();
     if (m_monitor)

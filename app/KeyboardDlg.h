@@ -23,6 +23,7 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/TrayIcon.h"
 #include "store/ModelDatabaseSwitch.h"
+#include "update/UpdateMarks.h"
 
 #include <lumoui/Dialog.h>
 #include <lumoui/MenuWnd.h>
@@ -45,6 +46,7 @@ class ShellOpen;
 class SingleInstance;
 class StatusPoll;
 class TaskWorker;
+class UpdateTasks;
 
 // What the main window works with. References must outlive the window.
 struct MainWindowServices {
@@ -149,6 +151,7 @@ public:
     void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
     void SetSelectedCustomSet(int position) override { m_customSet = position; }
     void SetLightPageFlags(int flags) override { m_lightFlags = flags; }
+    UpdateMarks* Updates() override { return &m_updateMarks; }
 
     // ---- DeviceScreen (worker thread) ----
     void ClosePopups() override;
@@ -206,6 +209,7 @@ public:
     DescriptionFile const& Description() const { return m_description; }
     // Runs the calls other threads handed to the window thread.
     int RunWindowCalls() { return m_calls.RunQueued(); }
+    UpdateTasks& Updater() { return *m_updateTasks; }
     bool IsTrayIconAdded() const { return m_trayAdded; }
     int ExitMode();
     // Desktop notifications (low battery, available update).
@@ -279,6 +283,9 @@ private:
     std::atomic<bool> m_visible { false };
     std::atomic<int> m_lightFlags { 0 };
 
+    // Version checks and updates (tasks 14-19), app/UpdateTasks.
+    UpdateMarks m_updateMarks;
+    std::unique_ptr<UpdateTasks> m_updateTasks;
     // The udev rule is offered once a run; its installation waits for the
     // password off the window thread. Last member: joined before the rest goes.
     std::atomic<bool> m_accessOffered { false };

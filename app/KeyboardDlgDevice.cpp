@@ -7,6 +7,7 @@
 
 #include "app/pagekit/MainWindowIds.h"
 #include "app/pagekit/PopupWindows.h"
+#include "app/UpdateTasks.h"
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
 
@@ -78,7 +79,7 @@ void KeyboardDlg::RunTask(int code)
         m_discovery.SwitchDeviceType(m_chosenDeviceType.load());
         break;
     default:
-        // Version checks and updates belong to the updater.
+        m_updateTasks->Run(code); // version checks and updates
         return;
     }
     // The keyboard in use decides the commands that follow; with none

@@ -13,6 +13,7 @@ namespace Tessera {
 class DeviceDatabase;
 class FileDialogs;
 class SettingsStore;
+class UpdateMarks;
 class WindowMessageTable;
 
 // What a page of the main window may ask of the window that holds it: the
@@ -67,6 +68,11 @@ public:
     virtual void QueueTask(int code) = 0;
     // Queues the task and shows the wait dialog until the worker ran it.
     virtual void QueueTaskAndWait(int code) = 0;
+
+    // ---- software and firmware updates ----
+    // The upgrade marks the version checks set (update/UpdateMarks.h); null
+    // where the window runs no checks.
+    virtual UpdateMarks* Updates() { return nullptr; }
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include <lumoui/Dialog.h>
 
+#include <functional>
 #include <mutex>
 
 namespace Tessera {
@@ -47,6 +48,41 @@ private:
     WaitDlg* m_open { nullptr };
     bool m_expected { false };
     bool m_closed { false };
+};
+
+// The wait dialog of a download: the loading animation, "Downloading the
+// update: n %" over a progress bar, and a Cancel button. Not modal: the main
+// window shows it while the worker downloads, feeds it the percentages and
+// destroys it when the download is over. Its title "DownloadDlg" keeps it
+// open when the program's pop-ups are closed before a device change or a
+// message box. Cancel (the button or Escape) calls the handler once and
+// disables the button. Window thread only.
+class DownloadWaitDlg final : public LumoUI::MDialog {
+public:
+    static constexpr int kWidth = 360;
+    static constexpr int kHeight = 156;
+    enum : unsigned { kIdAnimation = 30, kIdText = 31, kIdProgress = 32, kIdCancel = 33 };
+
+    explicit DownloadWaitDlg(std::function<void()> onCancel);
+
+    bool CreateDownload(LumoUI::MWindow* parent);
+    // 0-100; values outside are clamped. Updates the bar and the text.
+    void SetPercent(int percent);
+    int Percent() const { return m_percent; }
+    bool CancelRequested() const { return m_cancelled; }
+
+    void InitUI(LumoUI::CRect client) override;
+    int OnInitDialog() override;
+    LumoUI::LRESULT OnMessage(unsigned id, unsigned code, LumoUI::WPARAM wParam, LumoUI::LPARAM lParam) override;
+    int OnKeyDown(LumoUI::WPARAM vk, LumoUI::LPARAM lParam) override;
+
+private:
+    void Cancel();
+    std::wstring PercentText() const;
+
+    std::function<void()> m_onCancel;
+    int m_percent { 0 };
+    bool m_cancelled { false };
 };
 
 }
