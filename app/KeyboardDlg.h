@@ -141,6 +141,8 @@ public:
     void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
     void SetSelectedCustomSet(int position) override { m_customSet = position; }
     void SetLightPageFlags(int flags) override { m_lightFlags = flags; }
+    HidTransport& Keyboard() override;
+    void ReloadPages() override { ReloadPagesAfterReset(); }
 
     // ---- DeviceScreen (worker thread) ----
     void ClosePopups() override;

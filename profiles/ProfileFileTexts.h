@@ -8,7 +8,6 @@ enum ProfileFileText : int {
     kTextImportProfileTitle = 3201,
     kTextProfileFilter = 3202,    // "Profile (*.xml)"
     kTextCustomKeyFilter = 3203,  // "Custom Key (*.xml)"
-    kTextExportNoSelection = 3204,
     kTextExportFailedCaption = 3205,
     kTextImportFailedCaption = 3206,
     kTextFileCannotRead = 3210,

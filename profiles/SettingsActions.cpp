@@ -85,7 +85,7 @@ void SettingsActions::ResetProfileKeys(int profile) { m_services.database.Delete
 
 int SettingsActions::LanguageAfterRestore(int systemLanguage, int currentLanguage)
 {
-    return systemLanguage == kLanguageChinese || systemLanguage == kLanguageEnglish ? systemLanguage : currentLanguage;
+    return systemLanguage == kLanguageChineseSimplified || systemLanguage == kLanguageEnglish ? systemLanguage : currentLanguage;
 }
 
 bool SettingsActions::RestoreProgramDefaults(std::wstring const& modelName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/LanguageFile.h"
+
 #include <optional>
 #include <string>
 
@@ -14,9 +16,6 @@ inline constexpr int kSleepTimeCodes[] = { 1, 2, 3, 4 };
 inline constexpr int kKeyResponseTimeCodes[] = { 1, 2, 3 };
 inline constexpr int kDefaultSleepTime = 1;
 inline constexpr int kDefaultKeyResponseTime = 1;
-// The languages the page offers.
-inline constexpr int kLanguageChinese = 2052;
-inline constexpr int kLanguageEnglish = 1033;
 
 // What the settings operations work on.
 struct SettingsServices {

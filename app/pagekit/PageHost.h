@@ -12,6 +12,7 @@ namespace Tessera {
 
 class DeviceDatabase;
 class FileDialogs;
+class HidTransport;
 class SettingsStore;
 class WindowMessageTable;
 
@@ -67,6 +68,13 @@ public:
     virtual void QueueTask(int code) = 0;
     // Queues the task and shows the wait dialog until the worker ran it.
     virtual void QueueTaskAndWait(int code) = 0;
+
+    // ---- settings and profile files ----
+    // The keyboard's transport, for the options the settings page sends
+    // straight from the window thread (it serialises with the worker).
+    virtual HidTransport& Keyboard() = 0;
+    // Fills every page again from the database (after an import or a reset).
+    virtual void ReloadPages() = 0;
 };
 
 }
