@@ -55,7 +55,11 @@ bool SettingsActions::ChangeOption(wchar_t const* key, int code, int last, bool 
         return false;
     if (!send(m_services.keyboard, static_cast<unsigned char>(code)))
         std::fprintf(stderr, "tessera: the keyboard did not take %ls %d\n", key, code);
-    if (!m_services.database.SetConfigValue(key, std::to_wstring(code))) {
+    // An update of a row that is not there succeeds without storing
+    // anything: the value is read back.
+    std::wstring stored;
+    if (!m_services.database.SetConfigValue(key, std::to_wstring(code)) || !m_services.database.GetConfigValue(key, stored)
+        || stored != std::to_wstring(code)) {
         std::fprintf(stderr, "tessera: %ls %d could not be stored\n", key, code);
         return false;
     }

@@ -86,6 +86,13 @@ TEST_F(SettingsActionsTest, WithoutAKeyboardTheChoiceIsStoredAnyway)
     EXPECT_EQ(Config(L"sleeptime"), L"4");
 }
 
+TEST_F(SettingsActionsTest, AValueWithoutItsRowIsReportedAsNotStored)
+{
+    SettingsActions actions(Services());
+    EXPECT_FALSE(actions.ChangeSleepTime(2));
+    EXPECT_EQ(m_keyboard.commands.size(), 1u);
+}
+
 TEST_F(SettingsActionsTest, CodesTheListsDoNotOfferAreNeitherSentNorRead)
 {
     m_db.InsertDefaultConfig();
