@@ -13,14 +13,6 @@ namespace Tessera {
 
 namespace {
 
-ProfileFileResult Problem(ProfileFileProblem problem, std::wstring detail = {})
-{
-    ProfileFileResult result;
-    result.problem = problem;
-    result.detail = std::move(detail);
-    return result;
-}
-
 // The macro of every key that plays one, once per such key, as the Windows
 // program writes them. A macro that no longer exists is written as an empty
 // record (empty name, id 0, no steps).
@@ -147,7 +139,7 @@ ProfileFileResult ExportProfile(DeviceDatabase& database, int profileId, std::ws
 {
     ProfileFileContents contents;
     if (!database.GetProfileName(profileId, contents.name))
-        return Problem(ProfileFileProblem::ProfileMissing, std::to_wstring(profileId));
+        return ProfileProblem(ProfileFileProblem::ProfileMissing, std::to_wstring(profileId));
     if (!name.empty())
         contents.name = name;
     database.LoadProfileKeyMacroData(profileId, contents.keys);
@@ -155,7 +147,7 @@ ProfileFileResult ExportProfile(DeviceDatabase& database, int profileId, std::ws
     XmlDocument xml;
     BuildProfileDocument(contents, xml);
     if (!xml.SaveFile(path))
-        return Problem(ProfileFileProblem::CannotWrite, path);
+        return ProfileProblem(ProfileFileProblem::CannotWrite, path);
     ProfileFileResult result;
     result.profileId = profileId;
     result.keyItems = static_cast<int>(contents.keys.size());
@@ -166,9 +158,9 @@ ProfileFileResult ImportProfile(DeviceDatabase& database, std::wstring const& pa
 {
     std::wstring name = ProfileNameFromPath(path);
     if (name.empty())
-        return Problem(ProfileFileProblem::NoNameInFileName, path.substr(path.find_last_of(L'/') + 1));
+        return ProfileProblem(ProfileFileProblem::NoNameInFileName, path.substr(path.find_last_of(L'/') + 1));
     if (!IsAcceptableText(name, kMaxImportedNameLength))
-        return Problem(ProfileFileProblem::BadName, name.substr(0, 40));
+        return ProfileProblem(ProfileFileProblem::BadName, name.substr(0, 40));
     ProfileFileContents contents;
     ProfileFileResult read = ReadProfileFile(path, rules, contents);
     if (!read.Succeeded())
@@ -179,7 +171,7 @@ ProfileFileResult ImportProfile(DeviceDatabase& database, std::wstring const& pa
         return StoreImport(database, contents, name, result);
     });
     if (!stored)
-        return Problem(ProfileFileProblem::DatabaseFailed);
+        return ProfileProblem(ProfileFileProblem::DatabaseFailed);
     return result;
 }
 

@@ -93,25 +93,17 @@ private:
     ProfileFileResult m_result;
 };
 
-ProfileFileResult Problem(ProfileFileProblem problem, std::wstring detail = {})
-{
-    ProfileFileResult result;
-    result.problem = problem;
-    result.detail = std::move(detail);
-    return result;
-}
-
 ProfileFileResult LoadProblem(XmlDocument const& xml)
 {
     std::string const& error = xml.GetError();
     std::wstring detail(error.begin(), error.end());
     if (error == "cannot_open" || error == "not_a_file" || error == "cannot_read")
-        return Problem(ProfileFileProblem::CannotRead, detail);
+        return ProfileProblem(ProfileFileProblem::CannotRead, detail);
     if (error == "too_large")
-        return Problem(ProfileFileProblem::TooLarge, detail);
+        return ProfileProblem(ProfileFileProblem::TooLarge, detail);
     if (error == "doctype_not_allowed" || error == "too_deep")
-        return Problem(ProfileFileProblem::UnsafeXml, detail);
-    return Problem(ProfileFileProblem::NotXml, detail);
+        return ProfileProblem(ProfileFileProblem::UnsafeXml, detail);
+    return ProfileProblem(ProfileFileProblem::NotXml, detail);
 }
 
 ProfileFileResult ReadKeyItems(XmlDocument& xml, ProfileImportRules const& rules, std::vector<KeyMacroData>& keys)
@@ -119,7 +111,7 @@ ProfileFileResult ReadKeyItems(XmlDocument& xml, ProfileImportRules const& rules
     Range keyCodes { 1, kLastKeyCode };
     while (xml.FindElement(ProfileXml::kItem)) {
         if (keys.size() >= kMaxProfileKeyItems)
-            return Problem(ProfileFileProblem::TooLarge, L"keyitems");
+            return ProfileProblem(ProfileFileProblem::TooLarge, L"keyitems");
         ItemReader item(xml, L"keyitems/item");
         KeyMacroData key;
         key.fn_layer = item.Number(L"fn_layer", { 0, kFnLayers - 1 });
@@ -144,7 +136,7 @@ ProfileFileResult ReadMacroSteps(XmlDocument& xml, std::vector<MacroRecord>& ste
 {
     while (xml.FindElement(ProfileXml::kItem)) {
         if (steps.size() >= kMaxProfileMacroSteps)
-            return Problem(ProfileFileProblem::TooLarge, L"macroitems");
+            return ProfileProblem(ProfileFileProblem::TooLarge, L"macroitems");
         ItemReader item(xml, L"macroitems/item");
         MacroRecord step;
         step.desc = item.Text(L"desc", kMaxImportedTextLength);
@@ -199,9 +191,9 @@ ProfileFileResult ReadProfileFile(std::wstring const& path, ProfileImportRules c
     if (!xml.LoadFile(path))
         return LoadProblem(xml);
     if (xml.GetEncoding() != "UTF-8")
-        return Problem(ProfileFileProblem::NotUtf8, std::wstring(xml.GetEncoding().begin(), xml.GetEncoding().end()));
+        return ProfileProblem(ProfileFileProblem::NotUtf8, std::wstring(xml.GetEncoding().begin(), xml.GetEncoding().end()));
     if (!xml.FindElement(ProfileXml::kProfile) || !xml.IntoElement())
-        return Problem(ProfileFileProblem::NotProfile);
+        return ProfileProblem(ProfileFileProblem::NotProfile);
     if (xml.FindElement(ProfileXml::kProfileInfo)) {
         ItemReader info(xml, L"profileinfo");
         contents.name = info.Text(ProfileXml::kName, kMaxImportedNameLength);
@@ -216,7 +208,7 @@ ProfileFileResult ReadProfileFile(std::wstring const& path, ProfileImportRules c
     }
     while (xml.FindElement(ProfileXml::kMacroInfo)) {
         if (contents.macros.size() >= kMaxProfileKeyItems)
-            return Problem(ProfileFileProblem::TooLarge, L"macroinfo");
+            return ProfileProblem(ProfileFileProblem::TooLarge, L"macroinfo");
         FileMacro macro;
         ProfileFileResult read = ReadMacro(xml, macro);
         if (!read.Succeeded())

@@ -16,6 +16,15 @@ inline constexpr std::size_t kMaxImportedTextLength = 1024;
 // problem `contents` is unspecified and the result says what was refused.
 ProfileFileResult ReadProfileFile(std::wstring const& path, ProfileImportRules const& rules, ProfileFileContents& contents);
 
+// A result that reports `problem`.
+inline ProfileFileResult ProfileProblem(ProfileFileProblem problem, std::wstring detail = {})
+{
+    ProfileFileResult result;
+    result.problem = problem;
+    result.detail = std::move(detail);
+    return result;
+}
+
 // False when `text` is longer than `limit` or holds a control character.
 bool IsAcceptableText(std::wstring const& text, std::size_t limit);
 

@@ -257,3 +257,34 @@ TEST(ProfileNameFromPath, IsTheFileNameUpToItsFirstDot)
 }
 
 }
+
+#include "config/LanguageFile.h"
+#include "config/LanguageIni.h"
+#include "profiles/ProfileFileTexts.h"
+
+#include <test_support/Paths.h>
+
+namespace {
+
+TEST(ProfileFileTexts, EveryMessageAndTitleExistsInEnglishAndChinese)
+{
+    std::vector<int> numbers { kTextExportProfileTitle, kTextImportProfileTitle, kTextProfileFilter, kTextCustomKeyFilter,
+        kTextExportFailedCaption, kTextImportFailedCaption };
+    for (int problem = static_cast<int>(ProfileFileProblem::CannotRead); problem <= static_cast<int>(ProfileFileProblem::CannotWrite);
+         ++problem) {
+        ProfileFileResult result;
+        result.problem = static_cast<ProfileFileProblem>(problem);
+        ASSERT_NE(result.MessageText(), 0) << problem;
+        numbers.push_back(result.MessageText());
+    }
+    std::wstring folder = (TestSupport::source_dir() / "data").wstring() + L"/";
+    for (int language : { kLanguageEnglish, kLanguageChineseSimplified }) {
+        LanguageIni ini = LanguageIni::Parse(TestSupport::read_file(LanguageFilePath(folder, language)));
+        for (int number : numbers) {
+            auto text = ini.Find(kDialogSection, std::to_wstring(number));
+            EXPECT_TRUE(text && !text->empty() && text->size() <= kMaxLanguageTextLength) << number << " in " << language;
+        }
+    }
+}
+
+}
