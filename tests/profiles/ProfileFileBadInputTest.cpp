@@ -4,6 +4,8 @@
 
 #include <test_support/TempDir.h>
 
+#include <filesystem>
+
 using namespace Tessera;
 
 namespace {
@@ -121,6 +123,8 @@ TEST_F(ProfileDatabaseTest, KeyCodesOutsideTheKeyboardAreRefused)
 TEST_F(ProfileDatabaseTest, AMissingFileOrAClosedDatabaseIsReported)
 {
     EXPECT_EQ(ImportProfile(m_db, Path("Missing.xml")).problem, ProfileFileProblem::CannotRead);
+    std::filesystem::create_directories(m_dir / "Folder.xml");
+    EXPECT_EQ(ImportProfile(m_db, Path("Folder.xml")).problem, ProfileFileProblem::CannotRead);
     m_dir.write("Game.xml", WithKeys(KeyItem("0", "4", "1")));
     m_db.CloseDatabase();
     EXPECT_EQ(ImportProfile(m_db, Path("Game.xml")).problem, ProfileFileProblem::DatabaseFailed);
