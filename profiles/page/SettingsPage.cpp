@@ -136,10 +136,8 @@ void SettingsPage::BuildContent(MPanel& container)
         m_language->SelectData(GetCurrentLanguageId());
     }
     m_autoStart = dynamic_cast<CCheckButton*>(AddText(container, kIdAutoStart, kTextAutoStart, L"CCheckButton"));
-    if (m_autoStart) {
+    if (m_autoStart)
         m_autoStart->SetImage(L"btn_checkbox.png", 6);
-        m_autoStart->SetCheck(Actions().IsAutoStartOn() ? 1 : 0);
-    }
     AddText(container, kIdSleepLabel, kTextSleepTime);
     m_sleep = AddList(container, kIdSleepTime);
     FillCodeList(m_sleep, kSleepItems);
@@ -258,6 +256,9 @@ void SettingsPage::AddNotifications(NotificationTable& table)
 
 void SettingsPage::ReloadFromStore()
 {
+    // The entry is a file anyone may remove: the tick follows it.
+    if (m_autoStart)
+        m_autoStart->SetCheck(Actions().IsAutoStartOn() ? 1 : 0);
     if (auto code = Actions().StoredSleepTime(); code && m_sleep)
         m_sleep->SelectData(*code);
     if (auto code = Actions().StoredKeyResponseTime(); code && m_response)
@@ -307,8 +308,7 @@ void SettingsPage::RestoreDefaults()
         m_response->SelectData(kDefaultKeyResponseTime);
     std::wstring model = m_host.DeviceType() != 0 ? m_host.ModelTables()->modelName : std::wstring();
     (void)Actions().RestoreProgramDefaults(model);
-    if (m_autoStart)
-        m_autoStart->SetCheck(Actions().IsAutoStartOn() ? 1 : 0);
+    ReloadFromStore();
     if (m_language)
         m_language->SelectData(language);
     ChangeLanguage(language);

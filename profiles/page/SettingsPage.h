@@ -45,7 +45,8 @@ public:
 
     void ReloadTexts() override;
     void AddNotifications(NotificationTable& table) override;
-    // The stored sleep time and key response time (nothing is sent).
+    // The stored sleep time and key response time (nothing is sent), and
+    // the autostart tick from its entry.
     void ReloadFromStore() override;
 
     // The operations of the controls, as a click runs them.

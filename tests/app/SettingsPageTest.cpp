@@ -133,6 +133,10 @@ TEST_F(SettingsPageWindow, TheTickIsReadFromTheEntryAtStart)
     ASSERT_TRUE(WriteAutostartEntry(AutostartEntryPath(L"Tessera"), L"Tessera", L"/opt/tessera/tessera"));
     OpenSettings();
     EXPECT_EQ(ThePage().AutoStartBox()->GetCheck(), 1);
+    // Removed behind the program's back: the next fill shows it.
+    ASSERT_TRUE(RemoveAutostartEntry(AutostartEntryPath(L"Tessera")));
+    ThePage().ReloadFromStore();
+    EXPECT_EQ(ThePage().AutoStartBox()->GetCheck(), 0);
 }
 
 TEST_F(SettingsPageWindow, KeyboardOptionsAreStoredAndShownAgain)
