@@ -1,61 +1,30 @@
 // The settings page and the profile file actions with the worker running
 // against the keyboard emulator: what they change reaches the keyboard.
-#include "EmulatorLink.h"
+#include "AttachedWindowFixture.h"
 #include "SettingsPageTestHost.h"
 
 #include "device/DeviceTaskQueue.h"
-#include "platform/DeviceMonitor.h"
 #include "profiles/page/ProfileFileActions.h"
 #include "profiles/page/SettingsPage.h"
 
-#include <chrono>
 #include <cstdio>
 #include <regex>
-#include <thread>
 
 using namespace MainWindowTest;
 
 namespace {
 
-class SettingsWithKeyboard : public DeviceEmulatorTest::EmulatorLink, public MainWindowFixture {
+class SettingsWithKeyboard : public AttachedWindowFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartEmulator({ "--model", "301", "--cable" }));
-        MainWindowServices services { .appFolder = ProgramFolder(),
-            .dataFolder = m_data.path().wstring() + L"/",
-            .settings = m_settings,
-            .hid = *manager,
-            .database = m_database,
-            .clock = SystemDeviceClock(),
-            .instance = &m_instance,
-            .tray = std::make_unique<FakeTrayIcon>(true),
-            .makeMonitor = [] { return CreateDeviceMonitor(); },
-            .shell = nullptr,
-            .clipboard = nullptr,
-            .pasteKeys = nullptr,
-            .exitProcess = [this](int code) { m_exitCodes.push_back(code); },
-            .modalRunner = [](MDialog&) { return 0u; },
-            .startWorker = true };
-        m_window = std::make_unique<KeyboardDlg>(std::move(services));
-        ASSERT_TRUE(m_window->CreateMainWindow());
-        m_window->ShowWindow(SW_SHOW);
+        OpenAttached();
         ASSERT_TRUE(PumpUntil([this] { return m_window->Tasks().Empty() && m_window->ModelTables()->deviceType == 301; }));
         m_host = std::make_unique<ScriptedHost>(*m_window, m_files);
         m_host->forwardTasks = true;
     }
 
-    bool PumpUntil(std::function<bool()> const& done)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            m_driver.RunUntilIdle();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
     std::string State() { return emulator->ControlOutput({ "dump" }).value_or(""); }
     int StateNumber(std::string const& field)
     {
