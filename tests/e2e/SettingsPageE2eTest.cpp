@@ -38,8 +38,9 @@ constexpr int kResponseX = 710;
 constexpr int kResponseY = 569;
 constexpr int kResponseListTop = 586;
 constexpr int kListRow = 30;
-// A drop-down list is a window of its own: time for it to be mapped.
-constexpr std::chrono::milliseconds kListOpenPause { 700 };
+// A drop-down list is a window of its own; once its rows show, a moment for
+// it to take the pointer.
+constexpr std::chrono::milliseconds kListSettlePause { 200 };
 constexpr int kRestoreX = 1131;
 constexpr int kRestoreY = 613;
 // The message box's first button (Yes).
@@ -114,11 +115,16 @@ protected:
         RunToEnd({ "/usr/bin/xdotool", "mousemove", "--window", std::to_string(MainWindow()), "1", "1" }, m_session->Environment(), 10000);
         return m_session->Click(MainWindow(), x, y);
     }
-    // Opens a list, waits until its rows are up, and clicks row `index`.
+    // Opens a list, waits until its rows are on the screen, and clicks row
+    // `index`.
     void Pick(int x, int y, int listTop, int index)
     {
+        Area const rows { x - 90, listTop + 2, x + 90, listTop + kListRow * 2 };
+        Picture closed = Window();
         ASSERT_TRUE(ClickAt(x, y));
-        std::this_thread::sleep_for(kListOpenPause);
+        ASSERT_TRUE(DesktopSession::WaitFor([&] { return Difference(Window(), closed, rows) > 3.0; }, kStateTimeoutMs))
+            << "the list did not open; " << m_session->SaveScreenshot(MainWindow(), "settings-list-closed");
+        std::this_thread::sleep_for(kListSettlePause);
         ASSERT_TRUE(ClickAt(x, listTop + index * kListRow + kListRow / 2));
     }
     std::filesystem::path AutostartEntry() { return m_session->Folder() / "config" / "autostart" / "Tessera.desktop"; }
