@@ -127,6 +127,11 @@ protected:
         std::this_thread::sleep_for(kListSettlePause);
         ASSERT_TRUE(ClickAt(x, listTop + index * kListRow + kListRow / 2));
     }
+    // Runs SQL on a database file with the sqlite3 tool; what it printed.
+    std::string Sql(std::string const& file, std::string const& sql)
+    {
+        return RunToEnd({ "/usr/bin/sqlite3", file, sql }, m_session->Environment(), 10000).output;
+    }
     std::filesystem::path AutostartEntry() { return m_session->Folder() / "config" / "autostart" / "Tessera.desktop"; }
 
     std::unique_ptr<DesktopSession> m_session;
@@ -176,6 +181,10 @@ TEST_F(SettingsPageOnADesktop, RestoreDefaultsResetsTheKeyboardAndTheDatabase)
     Pick(kSleepX, kSleepY, kSleepListTop, 3);
     ASSERT_TRUE(StateShows("sleepTime", 4));
     int resets = JsonNumber(EmulatorState(), "deviceResets");
+    // A macro of the user's, written beside the running program.
+    std::string database = (m_session->Folder() / "data" / "Tessera Files" / "db" / "TK301_data_v1.db").string();
+    ASSERT_EQ(Sql(database, "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (1, 1, 0, 0, 'Mine');"), "");
+    ASSERT_EQ(Sql(database, "SELECT count(*) FROM t_macro_data WHERE name = 'Mine';"), "1\n");
     ASSERT_TRUE(ClickAt(kRestoreX, kRestoreY));
     unsigned long question = 0;
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return (question = m_session->FindWindow("MessageBox")) != 0; }, kStateTimeoutMs));
@@ -184,6 +193,8 @@ TEST_F(SettingsPageOnADesktop, RestoreDefaultsResetsTheKeyboardAndTheDatabase)
     EXPECT_TRUE(StateShows("deviceResets", resets + 1)) << EmulatorState();
     // The keyboard's own reset clears its options.
     EXPECT_TRUE(StateShows("sleepTime", 0)) << EmulatorState();
+    // The database was made anew: the user's macro is gone, the file works.
+    EXPECT_EQ(Sql(database, "SELECT count(*) FROM t_macro_data;"), "0\n");
     m_session->SaveScreenshot(MainWindow(), "settings-after-restore");
 }
 
