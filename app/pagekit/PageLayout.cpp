@@ -12,11 +12,8 @@ int PageLayout::PtInRect(CPoint pt) { return MTabLayout::PtInRect(pt) && HitChil
 
 void RegisterPageLayout()
 {
-    ControlFactory::Register(L"PageLayout", FactoryBoth, [](ControlArgs const& args) {
-        auto layout = std::make_unique<PageLayout>();
-        layout->SetVisible(args.visible);
-        return layout;
-    });
+    ControlFactory::Register(L"PageLayout", FactoryBoth,
+        [](ControlArgs const& args) { return std::make_unique<PageLayout>(args.visible); });
 }
 
 }

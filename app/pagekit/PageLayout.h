@@ -11,7 +11,7 @@ namespace Tessera {
 // mouse input at all would pass nothing to its controls either.)
 class PageLayout final : public LumoUI::MTabLayout {
 public:
-    PageLayout() = default;
+    explicit PageLayout(int visible = 1) : MTabLayout(visible) { }
     int PtInRect(LumoUI::CPoint pt) override;
 };
 

@@ -128,6 +128,21 @@ TEST_F(SettingsPageWindow, TheAutostartTickMakesAndRemovesTheEntry)
     EXPECT_FALSE(IsAutostartEntryPresent(entry));
 }
 
+TEST_F(SettingsPageWindow, AnEmptyPartOfThePageDragsTheWindowAndAControlDoesNot)
+{
+    OpenSettings();
+    struct Case {
+        CPoint press;
+        bool moves;
+    } const cases[] = {
+        { CPoint(440, 600), true },   // between the page's columns
+        { CPoint(1131, 613), false }, // restore defaults (answered No)
+    };
+    m_modalScript = [this](MDialog& dialog) { ClickControl(dialog, CUIMessageBox::kIdSecondButton); };
+    for (Case const& c : cases)
+        EXPECT_EQ(DragMovesWindow(c.press), c.moves) << c.press.x << "," << c.press.y;
+}
+
 TEST_F(SettingsPageWindow, TheTickIsReadFromTheEntryAtStart)
 {
     ASSERT_TRUE(WriteAutostartEntry(AutostartEntryPath(L"Tessera"), L"Tessera", L"/opt/tessera/tessera"));
