@@ -249,6 +249,8 @@ int KeyboardDlg::ShowMessage(int messageText, int titleText, int style)
     return ShowMessageBox(messageText, this, titleText, style, m_services.modalRunner);
 }
 
+HidTransport& KeyboardDlg::Keyboard() { return m_services.hid; }
+
 void KeyboardDlg::SwitchToProfile(int profile)
 {
     m_profile = profile;

@@ -152,6 +152,8 @@ public:
     void SetSelectedCustomSet(int position) override { m_customSet = position; }
     void SetLightPageFlags(int flags) override { m_lightFlags = flags; }
     UpdateMarks* Updates() override { return &m_updateMarks; }
+    HidTransport& Keyboard() override;
+    void ReloadPages() override { ReloadPagesAfterReset(); }
 
     // ---- DeviceScreen (worker thread) ----
     void ClosePopups() override;

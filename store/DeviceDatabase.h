@@ -133,6 +133,18 @@ public:
     bool SelectMusicLayer();
     int GetSelectedMusicLayer();
 
+    // Several operations as one (DeviceDatabaseImport.cpp).
+    // Runs `body` with the database lock held, inside one transaction: when
+    // `body` returns true the changes are committed together, otherwise (or
+    // when the commit fails) every change it made is rolled back. False then,
+    // and when the database is closed. Operations that begin a transaction of
+    // their own (AddMacroRecords, SaveKeyLightData) must not run inside.
+    bool RunInTransaction(std::function<bool()> const& body);
+    // A new macro row with its steps (their macro_id and record_index are set
+    // here, in list order); no transaction of its own. The new id, or 0 when
+    // any insert failed.
+    int InsertMacroWithSteps(MacroData const& data, std::vector<MacroRecord> const& steps);
+
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
     // id of the row just inserted, or `failure` when the insert failed.

@@ -12,6 +12,7 @@ namespace Tessera {
 
 class DeviceDatabase;
 class FileDialogs;
+class HidTransport;
 class SettingsStore;
 class UpdateMarks;
 class WindowMessageTable;
@@ -73,6 +74,12 @@ public:
     // The upgrade marks the version checks set (update/UpdateMarks.h); null
     // where the window runs no checks.
     virtual UpdateMarks* Updates() { return nullptr; }
+    // ---- settings and profile files ----
+    // The keyboard's transport, for the options the settings page sends
+    // straight from the window thread (it serialises with the worker).
+    virtual HidTransport& Keyboard() = 0;
+    // Fills every page again from the database (after an import or a reset).
+    virtual void ReloadPages() = 0;
 };
 
 }

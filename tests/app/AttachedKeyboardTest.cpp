@@ -1,8 +1,7 @@
 // The main window with its worker against the keyboard emulator: the
 // keyboard that is attached is the one the window shows, highlights in the
 // device selector and sends its bytes to, however it came and went.
-#include "EmulatorLink.h"
-#include "MainWindowFixture.h"
+#include "AttachedWindowFixture.h"
 
 #include "app/NoKeyboardPage.h"
 #include "app/worker/TaskCodes.h"
@@ -18,45 +17,8 @@ namespace {
 
 constexpr unsigned kKeyPagePicture = kIdPageKeys + kIdPagePictureOffset;
 
-class AttachedKeyboard : public DeviceEmulatorTest::EmulatorLink, public MainWindowFixture {
+class AttachedKeyboard : public AttachedWindowFixture {
 protected:
-    KeyboardDlg& OpenAttached()
-    {
-        MainWindowServices services { .appFolder = ProgramFolder(),
-            .dataFolder = m_data.path().wstring() + L"/",
-            .settings = m_settings,
-            .hid = *manager,
-            .database = m_database,
-            .clock = SystemDeviceClock(),
-            .instance = &m_instance,
-            .tray = std::make_unique<FakeTrayIcon>(true),
-            .makeMonitor = [] { return CreateDeviceMonitor(); },
-            .shell = nullptr,
-            .clipboard = nullptr,
-            .pasteKeys = nullptr,
-            .exitProcess = [this](int code) { m_exitCodes.push_back(code); },
-            .modalRunner = [](MDialog&) { return 0u; },
-            .startWorker = true };
-        m_window = std::make_unique<KeyboardDlg>(std::move(services));
-        EXPECT_TRUE(m_window->CreateMainWindow());
-        m_window->ShowWindow(SW_SHOW);
-        m_driver.RunUntilIdle();
-        return *m_window;
-    }
-
-    // Lets the window thread run the worker's calls until `done` or 15 s.
-    bool PumpUntil(std::function<bool()> const& done)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            m_driver.RunUntilIdle();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
     bool Connected(int deviceType)
     {
         return m_window->Tasks().Empty() && m_window->ModelTables()->deviceType == deviceType

@@ -100,6 +100,27 @@ protected:
 
     void ClickControl(MDialog& dialog, unsigned id) { m_driver.Click(dialog.GetSafeHwnd(), Centre(dialog.GetControl(id))); }
 
+    // Presses at `press`, moves by (40, 25) and releases: true when the
+    // window moved along. The window is put back afterwards.
+    bool DragMovesWindow(CPoint press)
+    {
+        MDialog& window = *m_window;
+        CRect before;
+        window.GetWindowRect(before);
+        m_driver.MouseMove(window.GetSafeHwnd(), press);
+        m_driver.MouseDown(window.GetSafeHwnd(), press);
+        m_driver.RunUntilIdle();
+        m_driver.MouseMove(window.GetSafeHwnd(), press + CPoint(40, 25));
+        m_driver.MouseUp(window.GetSafeHwnd(), press + CPoint(40, 25));
+        m_driver.RunUntilIdle();
+        CRect after;
+        window.GetWindowRect(after);
+        window.MoveWindow(before);
+        window.ShowWindow(SW_SHOW);
+        m_driver.RunUntilIdle();
+        return after.TopLeft() - before.TopLeft() == CPoint(40, 25);
+    }
+
     MControlFont* Font(unsigned id) { return dynamic_cast<MControlFont*>(m_window->GetControl(id)); }
     std::wstring TitleOf(unsigned id)
     {
