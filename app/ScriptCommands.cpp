@@ -3,8 +3,11 @@
 #include "config/DescriptionFile.h"
 #include "platform/PathText.h"
 #include "platform/ScriptMessages.h"
+#include "platform/base/PathText.h"
+#include "profiles/ProfileFile.h"
 #include "store/DeviceDatabase.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Tessera {
@@ -79,6 +82,78 @@ int SelectProfile(CommandLine const& line, ScriptContext const& context)
     return Send(context, SelectProfileRequest(line.profileId), "--select-profile");
 }
 
+// The models with a database, the one whose database changed last (the
+// keyboard used most recently) first.
+std::vector<std::wstring> ModelsByLastUse(ScriptContext const& context)
+{
+    struct Stored {
+        std::wstring model;
+        std::filesystem::file_time_type changed;
+    };
+    std::vector<Stored> stored;
+    auto description = ReadDescriptionFile(DescriptionFilePath(context.appFolder), nullptr, nullptr);
+    for (auto const& model : description.models) {
+        std::error_code error;
+        auto changed = std::filesystem::last_write_time(DeviceDatabase::DatabaseFilePath(context.dataFolder, model.name), error);
+        if (!error)
+            stored.push_back({ model.name, changed });
+    }
+    std::stable_sort(stored.begin(), stored.end(), [](Stored const& a, Stored const& b) { return a.changed > b.changed; });
+    std::vector<std::wstring> models;
+    for (auto const& entry : stored)
+        models.push_back(entry.model);
+    return models;
+}
+
+int ExportProfileFile(CommandLine const& line, ScriptContext const& context)
+{
+    // Profile numbers are per model: the most recently used model that has
+    // the profile answers.
+    for (auto const& model : ModelsByLastUse(context)) {
+        DeviceDatabase database;
+        if (!database.OpenDatabase(context.dataFolder, model))
+            continue;
+        std::vector<ProfileData> profiles;
+        database.LoadProfiles(profiles);
+        if (std::none_of(profiles.begin(), profiles.end(), [&](ProfileData const& p) { return p.profile == line.profileId; }))
+            continue;
+        auto result = ExportProfile(database, line.profileId, FromNativePath(line.file));
+        if (!result.Succeeded()) {
+            context.err << "tessera: " << ToNativePath(result.Message()) << '\n';
+            return kExitRefused;
+        }
+        context.out << "exported profile " << line.profileId << " of " << ToNativePath(model) << " to " << line.file << '\n';
+        return kExitDone;
+    }
+    context.err << "tessera: there is no profile " << line.profileId << " (see tessera --list-profiles)\n";
+    return kExitRefused;
+}
+
+int ImportProfileFile(CommandLine const& line, ScriptContext const& context)
+{
+    auto models = ModelsByLastUse(context);
+    if (models.empty()) {
+        context.err << "tessera: no keyboard's profiles are stored yet; start Tessera with the keyboard once, then import\n";
+        return kExitRefused;
+    }
+    DeviceDatabase database;
+    if (!database.OpenDatabase(context.dataFolder, models.front())) {
+        context.err << "tessera: the profiles of " << ToNativePath(models.front()) << " could not be opened\n";
+        return kExitRefused;
+    }
+    auto result = ImportProfile(database, FromNativePath(line.file));
+    database.CloseDatabase();
+    if (!result.Succeeded()) {
+        context.err << "tessera: " << ToNativePath(result.Message()) << '\n';
+        return kExitRefused;
+    }
+    context.out << "imported " << line.file << " as profile " << result.profileId << " of " << ToNativePath(models.front()) << '\n';
+    // A running Tessera shows the new profile and writes it to the keyboard.
+    if (context.send(SelectProfileRequest(result.profileId)) == SingleInstance::SendResult::Failed)
+        context.err << "tessera: the running Tessera did not take the new profile; select it there\n";
+    return kExitDone;
+}
+
 int Version(ScriptContext const& context)
 {
     auto description = ReadDescriptionFile(DescriptionFilePath(context.appFolder), nullptr, nullptr);
@@ -105,9 +180,9 @@ int RunScriptCommand(CommandLine const& line, ScriptContext const& context)
     case Action::SetLightMode:
         return Send(context, SetLightModeRequest(line.lightMode, { line.brightness, line.speed }), "--set-light-mode");
     case Action::ExportProfile:
+        return ExportProfileFile(line, context);
     case Action::ImportProfile:
-        context.err << "tessera: profile files are not available in this build\n";
-        return kExitRefused;
+        return ImportProfileFile(line, context);
     case Action::InstallUdevRule:
         return context.installUdevRule();
     default:

@@ -77,9 +77,9 @@ TEST_F(ScriptOptions, ExitCodesAndOutputsWithAndWithoutARunningInstance)
         { "--select-profile 999", 1, 1, "tessera: there is no profile 999", std::nullopt },
         { "--select-profile", 2, 2, "tessera: --select-profile needs the id of a profile", std::nullopt },
         { "--select-profile x", 2, 2, "tessera: not a profile id: \"x\"", std::nullopt },
-        { "--export-profile 1 /tmp/p", 1, 1, "tessera: profile files are not available in this build\n", std::nullopt },
+        { "--export-profile 999 /tmp/p", 1, 1, "tessera: there is no profile 999", std::nullopt },
         { "--export-profile 1", 2, 2, "tessera: --export-profile needs the profile id and the file", std::nullopt },
-        { "--import-profile /tmp/p", 1, 1, "tessera: profile files are not available in this build\n", std::nullopt },
+        { "--import-profile /nonexistent/p.xml", 1, 1, "tessera: ", std::nullopt },
         { "--import-profile", 2, 2, "tessera: --import-profile needs the profile file", std::nullopt },
         { "--set-light-mode 3", 1, 0, nullptr, SetLightModeRequest(3, {}) },
         { "--set-light-mode 4 --brightness 2 --speed 5", 1, 0, nullptr, SetLightModeRequest(4, { 2, 5 }) },
@@ -132,6 +132,28 @@ TEST_F(ScriptOptions, ListProfilesPrintsModelIdNameAndTheActiveOne)
     EXPECT_EQ(lines[0], "TK301\t" + std::to_string(m_firstProfile) + "\tProfile 1\tactive");
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].find("active"), std::string::npos) << lines[i];
+}
+
+TEST_F(ScriptOptions, ExportedProfileImportsAsANewProfileAndTheRunningTesseraSelectsIt)
+{
+    std::string const file = (m_dir / "Gaming.xml").string();
+    auto exported = RunTessera("--export-profile " + std::to_string(m_firstProfile) + " " + file);
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+
+    auto imported = RunTessera("--import-profile " + file);
+    ASSERT_EQ(imported.exitCode, 0) << imported.output;
+    auto listed = RunTessera("--list-profiles 2>/dev/null");
+    EXPECT_NE(listed.output.find("\tGaming"), std::string::npos) << listed.output;
+
+    UnixSingleInstance instance(L"Tessera");
+    ASSERT_EQ(instance.Claim(), SingleInstance::Role::Primary);
+    auto again = RunTessera("--import-profile " + file);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    auto queued = TakeQueued(instance.Inbox(), 1);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, SelectProfileRequest(0).message);
+    EXPECT_GT(queued[0].lParam, m_firstProfile);
 }
 
 TEST(ScriptRoot, TheWindowRefusesToRunAsRoot)
