@@ -67,6 +67,12 @@ public:
     virtual void QueueTask(int code) = 0;
     // Queues the task and shows the wait dialog until the worker ran it.
     virtual void QueueTaskAndWait(int code) = 0;
+
+    // ---- macros ----
+    // Task 7 for the macro just deleted, with a new wait dialog until it ran.
+    virtual void QueueMacroDeletedAndWait(int macroId) = 0;
+    // The key page shows the stored key functions again (a macro's new name).
+    virtual void RefreshKeyPage() = 0;
 };
 
 }
