@@ -4,6 +4,7 @@
 #include "app/pagekit/LanguageTexts.h"
 #include "lighting/page/LightPage.h"
 #include "keys/page/MacroPage.h"
+#include "app/pagekit/PageLayout.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/NoKeyboardPage.h"
 #include "profiles/page/SettingsPage.h"
@@ -125,9 +126,7 @@ void MainFrame::Build(CRect client)
     }
 
     Create(L"CArea", kIdPageArea, CRect(), L"", true);
-    m_layout = dynamic_cast<MPanel*>(Create(L"MTabLayout", kIdTabLayout, CRect()));
-    if (m_layout)
-        m_layout->SetRresponse(0);
+    m_layout = dynamic_cast<MPanel*>(Create(kPageLayoutClass, kIdTabLayout, CRect()));
     m_tabs = dynamic_cast<MTabCtrl*>(Create(L"MTabCtrl", kIdTabControl, CRect(kMargin, kTabTop, kMargin + 4 * kTabItemWidth, kTabTop + kTabHeight)));
     if (m_tabs) {
         m_tabs->SetBarImage(L"img_tab_bar.png");

@@ -2,6 +2,7 @@
 
 #include "app/pagekit/LanguageTexts.h"
 #include "app/pagekit/MainWindowIds.h"
+#include "app/pagekit/PageLayout.h"
 #include "platform/PathText.h"
 
 #include <lumoui/DListBox.h>
@@ -73,31 +74,37 @@ void FolderFileDlg::InitUI(CRect client)
     m_paint_manager.SetBackColor(RGB(22, 30, 42), RGB(16, 168, 253));
     if (LoadBKImage(L"bk_prompt.png"))
         SetBackMode(BACK_MODE_FRAME, 30);
+    auto* panel = dynamic_cast<MPanel*>(CreateControl(kPageLayoutClass, kIdPanel, client));
+    if (!panel)
+        return;
+    auto create = [panel](wchar_t const* cls, unsigned id, CRect rc, wchar_t const* text) {
+        return panel->CreateControl(cls, id, rc, text, 1, 1);
+    };
     CString title;
     GetWindowTextW(title);
-    if (auto* text = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdTitle, CRect(24, 16, client.right - 24, 42), title.c_str()))) {
+    if (auto* text = dynamic_cast<MControlFont*>(create(L"MText", kIdTitle, CRect(24, 16, client.right - 24, 42), title.c_str()))) {
         text->SetFontWidth(16);
         text->SetFontStyle(FontStyleBold);
     }
-    m_folderText = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdFolder, CRect(24, 46, client.right - 24, 68), L""));
+    m_folderText = dynamic_cast<MControlFont*>(create(L"MText", kIdFolder, CRect(24, 46, client.right - 24, 68), L""));
     if (m_folderText) {
         m_folderText->SetFontWidth(12);
         m_folderText->SetTextColor(0xFFC8D2DE);
     }
-    m_list = dynamic_cast<DListBox*>(CreateControl(L"DListBox", kIdEntries, CRect(24, 74, client.right - 24, 314), L""));
+    m_list = dynamic_cast<DListBox*>(create(L"DListBox", kIdEntries, CRect(24, 74, client.right - 24, 314), L""));
     if (m_list) {
         m_list->SetItemHeight(26);
         m_list->SetFontWidth(13);
     }
     int const row = 326;
-    if (auto* label = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdNameLabel, CRect(24, row, 120, row + 32), DialogText(kTextFileName).c_str()))) {
+    if (auto* label = dynamic_cast<MControlFont*>(create(L"MText", kIdNameLabel, CRect(24, row, 120, row + 32), DialogText(kTextFileName).c_str()))) {
         label->SetFontWidth(13);
         label->SetAlignment(DT_LEFT, DT_VCENTER);
     }
-    m_name = dynamic_cast<MEdit*>(CreateControl(L"MEdit", kIdName, CRect(124, row, client.right - 24, row + 32), m_request.suggestedName.c_str()));
+    m_name = dynamic_cast<MEdit*>(create(L"MEdit", kIdName, CRect(124, row, client.right - 24, row + 32), m_request.suggestedName.c_str()));
     if (m_name)
         m_name->SetBackImage(L"img_edit.png", 1, 6);
-    m_filters = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdFilter, CRect(124, row + 42, client.right - 24, row + 74), L""));
+    m_filters = dynamic_cast<MComboBox*>(create(L"MComboBox", kIdFilter, CRect(124, row + 42, client.right - 24, row + 74), L""));
     if (m_filters) {
         m_filters->SetImage(L"img_combobox.png", 4);
         for (auto const& filter : m_request.filters)
@@ -106,8 +113,8 @@ void FolderFileDlg::InitUI(CRect client)
         m_filters->SetCurSel(0);
     }
     int const top = client.bottom - 52;
-    auto addButton = [&](unsigned id, int text, int left, wchar_t const* image) {
-        if (auto* button = dynamic_cast<MControlFont*>(CreateControl(L"MButton", id, CRect(left, top, left + 120, top + 36), DialogText(text).c_str()))) {
+    auto addButton = [&, create](unsigned id, int text, int left, wchar_t const* image) {
+        if (auto* button = dynamic_cast<MControlFont*>(create(L"MButton", id, CRect(left, top, left + 120, top + 36), DialogText(text).c_str()))) {
             button->SetImage(image, 4);
             button->SetAlignment(DT_CENTER, DT_VCENTER);
         }

@@ -32,6 +32,7 @@ public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 470;
     enum : unsigned {
+        kIdPanel = 40,
         kIdTitle = 41,
         kIdFolder = 42,
         kIdEntries = 43,
