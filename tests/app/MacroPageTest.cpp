@@ -219,7 +219,7 @@ TEST_F(MacroPageTest, BadMacroFilesAreRefusedWithAMessageAndChangeNothing)
     Case const cases[] = {
         { "truncated.xml", "<macro><macroinfo name=\"x\" times=\"1\"/><macroitems><item desc=", 3102 },
         { "text.xml", "not xml at all", 3102 },
-        { "utf16.xml", std::string("\xff\xfe<\0m\0a\0c\0r\0o\0/\0>\0", 16), 3103 },
+        { "utf16.xml", std::string("\xff\xfe<\0m\0a\0c\0r\0o\0/\0>\0", 18), 3103 },
         { "roots.xml", "<macro/><macro/>", 3102 },
         { "laughs.xml", "<!DOCTYPE m [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><macro><macroinfo name=\"&b;\"/></macro>", 3102 },
         { "external.xml", "<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><macro><macroinfo name=\"&x;\"/></macro>", 3102 },

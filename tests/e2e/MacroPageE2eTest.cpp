@@ -129,7 +129,21 @@ protected:
         return *m_session;
     }
 
-    void Click(Point at) { ASSERT_TRUE(m_session->Click(m_window, at.x, at.y)); }
+    // xdotool waits for the pointer to move: it leaves the spot first, so a
+    // second click on the same button (start, then stop) is a click too.
+    void Click(Point at)
+    {
+        Xdotool({ "mousemove", "1", "1" });
+        ASSERT_TRUE(m_session->Click(m_window, at.x, at.y));
+    }
+    // The macro page with one new macro, "Macro 1", selected.
+    void NewMacroOnThePage()
+    {
+        Click(kMacroTab);
+        Settle();
+        Click(kNewMacro);
+        Settle();
+    }
     // Lets the program handle what it was sent.
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
 
@@ -188,9 +202,10 @@ protected:
     unsigned long m_window { 0 };
 };
 
-// The events of "Hi!" and Enter as xdotool types them: Shift around H and !.
-constexpr char kHiSteps[] = "2 160 Shift\n2 72 H\n3 72 H\n3 160 Shift\n2 73 I\n3 73 I\n"
-                            "2 160 Shift\n2 49 1\n3 49 1\n3 160 Shift\n2 13 Enter\n3 13 Enter\n";
+// The events of "Hi!" and Enter as xdotool types them.
+// xdotool lets Shift go before the key it shifted.
+constexpr char kHiSteps[] = "2 160 Shift\n2 72 H\n3 160 Shift\n3 72 H\n2 73 I\n3 73 I\n"
+                            "2 160 Shift\n2 49 1\n3 160 Shift\n3 49 1\n2 13 Enter\n3 13 Enter\n";
 
 }
 
@@ -199,10 +214,7 @@ TEST_F(MacroPageOnADesktop, RecordedTypingIsGrabbedExportedDeletedAndImportedAga
     DesktopSession& session = Start("en_US.UTF-8", true);
     OtherWindow other(session.Display());
     ASSERT_TRUE(other.Ready());
-    Click(kMacroTab);
-    Settle();
-    Click(kNewMacro);
-    Settle();
+    NewMacroOnThePage();
     EXPECT_EQ(Query("SELECT name FROM t_macro_data;"), "Macro 1\n");
 
     RecordHi(other);
@@ -265,10 +277,7 @@ TEST_F(MacroPageOnADesktop, RecordedTypingIsGrabbedExportedDeletedAndImportedAga
 TEST_F(MacroPageOnADesktop, WithoutAPortalTheProgramsOwnDialogSaves)
 {
     DesktopSession& session = Start("en_US.UTF-8", false);
-    Click(kMacroTab);
-    Settle();
-    Click(kNewMacro);
-    Settle();
+    NewMacroOnThePage();
     Click(kExport);
     unsigned long dialog = 0;
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return (dialog = session.FindWindow("Export macro")) != 0; }, kStateTimeoutMs));
@@ -287,10 +296,7 @@ TEST_F(MacroPageOnADesktop, FullMacroStopsRecordingAndSaysSoInChinese)
     DesktopSession& session = Start("zh_CN.UTF-8", false);
     OtherWindow other(session.Display());
     ASSERT_TRUE(other.Ready());
-    Click(kMacroTab);
-    Settle();
-    Click(kNewMacro);
-    Settle();
+    NewMacroOnThePage();
     RecordHi(other);
     std::cout << "recording: " << Screenshot("macro-recording-zh") << "\n";
     Click(kRecordButton);
