@@ -10,6 +10,7 @@
 
 #include <lumoui/DListBox.h>
 #include <lumoui/MEdit.h>
+#include <lumoui/Messages.h>
 #include <lumoui/RecordList.h>
 
 #include <test_support/ScopedEnv.h>
@@ -271,4 +272,29 @@ TEST_F(MacroPageTest, ExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
     EXPECT_EQ(m_messages, std::vector<std::wstring> { Text(3108) });
     EXPECT_FALSE(std::filesystem::exists(m_files / "plain" / "x.xml"));
     EXPECT_EQ(TestSupport::read_file(m_files / "plain"), "a file, not a folder");
+}
+
+TEST_F(MacroPageTest, KeyFieldNamesThePressedKeyAndInsertAddsItsPressAndRelease)
+{
+    MacroPage& page = OpenMacros();
+    AnswerDialogs();
+    Press(MacroPage::kIdNewMacro);
+    int id = page.SelectedMacro();
+    Press(MacroPage::kIdKeyField);
+    m_driver.KeyPress(m_window->GetSafeHwnd(), LumoUI::VK_F4);
+    m_driver.RunUntilIdle();
+    auto* field = dynamic_cast<MEdit*>(m_window->GetControl(MacroPage::kIdKeyField));
+    EXPECT_EQ(std::wstring(field->GetEditText().c_str()), L"F4");
+    Press(MacroPage::kIdInsertEvent);
+    EXPECT_EQ(StoredValues(id), (std::vector<int> { LumoUI::VK_F4, LumoUI::VK_F4 }));
+    page.ChooseEntryMode(MacroPage::kIdEntryMouse);
+    EXPECT_FALSE(field->IsVisible());
+    Press(MacroPage::kIdInsertEvent);
+    EXPECT_EQ(StoredValues(id), (std::vector<int> { LumoUI::VK_F4, LumoUI::VK_F4, 1, 1 })) << "the left mouse button";
+    std::vector<MacroRecord> records;
+    m_database.LoadMacroRecords(id, records);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].type, 2);
+    EXPECT_EQ(records[1].type, 3);
+    EXPECT_EQ(records[2].desc, Text(307));
 }
