@@ -3,6 +3,7 @@
 #include "app/pagekit/LanguageTexts.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/pagekit/NotificationTable.h"
+#include "app/pagekit/PopupWindows.h"
 #include "app/pagekit/WindowMessageTable.h"
 #include "keys/page/MacroKeyField.h"
 #include "platform/KeyboardLayoutNames.h"
@@ -12,6 +13,8 @@
 #include <lumoui/GroupButtons.h>
 #include <lumoui/MComboBox.h>
 #include <lumoui/MEdit.h>
+#include <lumoui/MenuWnd.h>
+#include <lumoui/WindowSystem.h>
 #include <lumoui/MText.h>
 #include <lumoui/RecordList.h>
 
@@ -38,6 +41,8 @@ constexpr int kTextSave = 329;
 constexpr wchar_t kDelayGroup[] = L"DELAY_TIME";
 constexpr wchar_t kEntryGroup[] = L"MACRO_EVENT";
 constexpr wchar_t kCopySuffix[] = L" -";
+constexpr int kTextPaste = 32;
+constexpr int kListMenuWidth = 160;
 constexpr ARGB kLabelColor = 0xFF8FA3B8;
 
 struct ButtonText {
@@ -79,11 +84,18 @@ MacroPage::MacroPage(PageHost& host, GrabFactory grabs)
         OnRecordedKeys();
         return LRESULT { 1 };
     });
+    m_host.WindowMessages().Add(kMsgListMenu, [this](WPARAM, LPARAM lParam) {
+        if (lParam == kMenuPaste)
+            PasteMacro();
+        return LRESULT { 1 };
+    });
 }
 
 // The grab ends with the page at the latest (the window's end).
 MacroPage::~MacroPage()
 {
+    if (m_menu)
+        PopupWindows::Instance().Remove(m_menu.get());
     if (m_grab)
         m_grab->Stop();
 }
@@ -269,6 +281,8 @@ void MacroPage::AddNotifications(NotificationTable& table)
             ShowMacro(static_cast<int>(m_macros->GetItemData(static_cast<int>(wParam))));
         else if (code == NOTIFY_EDITEND)
             RenameFinished(static_cast<int>(lParam));
+        else if (code == NOTIFY_RBUTTONUP && !IsRecording())
+            ShowListMenu();
     });
     click(kIdNewMacro, &MacroPage::NewMacro);
     click(kIdDeleteMacro, &MacroPage::DeleteMacro);
@@ -416,17 +430,38 @@ void MacroPage::NewMacro()
 
 void MacroPage::CopyMacro()
 {
-    int source = SelectedMacro();
+    m_copiedMacro = SelectedMacro();
+    PasteMacro();
+}
+
+// The copy joins the list; the selection stays where it is, so a second
+// copy of the same macro is numbered on.
+void MacroPage::PasteMacro()
+{
     MacroData data;
-    if (source <= 0 || !m_host.Database().GetMacroData(source, data))
+    if (m_copiedMacro <= 0 || !m_host.Database().GetMacroData(m_copiedMacro, data))
         return;
-    m_copiedMacro = source;
     std::wstring name = UniqueMacroName(data.name + kCopySuffix, ShownNames());
-    int id = m_store.Copy(source, name);
+    int id = m_store.Copy(m_copiedMacro, name);
     if (id <= 0)
         return;
-    AddToList(name, id);
-    ShowMacro(id);
+    m_macros->AddString(name.c_str(), id, 0);
+    m_macros->UpdateControl();
+}
+
+void MacroPage::ShowListMenu()
+{
+    if (m_copiedMacro <= 0)
+        return;
+    if (m_menu)
+        PopupWindows::Instance().Remove(m_menu.get());
+    m_menu = std::make_unique<MenuWnd>(&m_host.MainWindow());
+    CPoint cursor;
+    GetCursorPos(cursor);
+    if (!m_menu->Create(m_host.MainWindow().GetSafeHwnd(), cursor, kMsgListMenu, L"bk_menu.png", 30, kListMenuWidth, BACK_MODE_FRAME))
+        return;
+    m_menu->AddMenu(DialogText(kTextPaste).c_str(), kMenuPaste);
+    PopupWindows::Instance().Add(m_menu.get());
 }
 
 void MacroPage::DeleteMacro()

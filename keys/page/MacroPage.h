@@ -15,6 +15,7 @@ class CRecordList;
 class DListBox;
 class MComboBox;
 class MEdit;
+class MenuWnd;
 }
 
 namespace Tessera {
@@ -62,6 +63,9 @@ public:
     };
     // Keys from the recording grab are waiting (WM_USER + 630).
     static constexpr unsigned kMsgRecordedKeys = 1654;
+    // The macro list's pop-up menu (WM_USER + 803), lParam = the entry.
+    static constexpr unsigned kMsgListMenu = 1827;
+    static constexpr long kMenuPaste = 610;
 
     using GrabFactory = std::function<std::unique_ptr<KeyboardGrab>()>;
     explicit MacroPage(PageHost& host, GrabFactory grabs = {});
@@ -76,6 +80,7 @@ public:
     void ShowMacro(int macroId);
     void NewMacro();
     void CopyMacro();
+    void PasteMacro();
     void DeleteMacro();
     void RenameFinished(int index);
     void SavePlayback();
@@ -114,6 +119,7 @@ private:
     void EndRecordingUi();
     void OnKeyCaptured(unsigned virtualKey);
     bool ReportImportError(int error);
+    void ShowListMenu();
 
     PageHost& m_host;
     GrabFactory m_grabs;
@@ -132,6 +138,7 @@ private:
     LumoUI::MEdit* m_delayField { nullptr };
     LumoUI::MComboBox* m_mouseList { nullptr };
     MacroKeyField* m_keyField { nullptr };
+    std::unique_ptr<LumoUI::MenuWnd> m_menu;
 };
 
 }

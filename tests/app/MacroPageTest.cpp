@@ -110,13 +110,19 @@ TEST_F(MacroPageTest, NewCopyAndDeleteChangeTheListTheDatabaseAndQueueTask7)
     EXPECT_EQ(Macros()->GetCurSel(), 1);
     Press(MacroPage::kIdCopyMacro);
     Press(MacroPage::kIdCopyMacro);
-    EXPECT_EQ(Names(), (std::vector<std::wstring> { L"Macro 1", L"Macro 2", L"Macro 2 - 1", L"Macro 2 - 1 - 1" }));
+    EXPECT_EQ(Names(), (std::vector<std::wstring> { L"Macro 1", L"Macro 2", L"Macro 2 - 1", L"Macro 2 - 2" }));
+    EXPECT_EQ(Macros()->GetCurSel(), 1) << "the copied macro stays selected";
+    m_window->SendMessageW(MacroPage::kMsgListMenu, 0, MacroPage::kMenuPaste);
+    EXPECT_EQ(Names().back(), L"Macro 2 - 3") << "the pop-up menu pastes the copied macro again";
+    Macros()->SetCurSel(4);
     size_t tasks = m_window->Tasks().Size();
     Press(MacroPage::kIdDeleteMacro);
-    EXPECT_EQ(Names(), (std::vector<std::wstring> { L"Macro 1", L"Macro 2", L"Macro 2 - 1" }));
-    EXPECT_EQ(Macros()->GetCurSel(), 2) << "the entry before the deleted one";
+    EXPECT_EQ(Names(), (std::vector<std::wstring> { L"Macro 1", L"Macro 2", L"Macro 2 - 1", L"Macro 2 - 2" }));
+    EXPECT_EQ(Macros()->GetCurSel(), 3) << "the entry before the deleted one";
     EXPECT_EQ(m_window->Tasks().Size(), tasks + 1) << "task 7 for the keyboard";
     EXPECT_EQ(m_modalTitles.back(), L"WaitDlg");
+    m_window->SendMessageW(MacroPage::kMsgListMenu, 0, MacroPage::kMenuPaste);
+    EXPECT_EQ(Names().size(), 4u) << "showing another macro forgets the copied one";
 }
 
 TEST_F(MacroPageTest, RenameRefusesForbiddenAndEmptyNamesAndRenamesTheKeys)
