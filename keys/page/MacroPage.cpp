@@ -38,6 +38,7 @@ constexpr int kTextPlayTimes = 3121;
 constexpr int kTextDelays = 3122;
 constexpr int kTextEntryGroup = 3123;
 constexpr int kTextSave = 329;
+constexpr int kTextRecordingNow = 3120;
 constexpr wchar_t kDelayGroup[] = L"DELAY_TIME";
 constexpr wchar_t kEntryGroup[] = L"MACRO_EVENT";
 constexpr wchar_t kCopySuffix[] = L" -";
@@ -262,6 +263,8 @@ void MacroPage::ReloadTexts()
         if (MControl* control = m_container->GetControl(id))
             control->SetTooltip(DialogText(tooltip).c_str());
     }
+    if (auto* note = dynamic_cast<MControlFont*>(m_container->GetControl(kIdRecordingNote)))
+        note->SetTitle(IsRecording() ? DialogText(kTextRecordingNow).c_str() : L"");
     if (m_mouseList) {
         int selected = m_mouseList->GetCurSel();
         m_mouseList->DelAllItems();

@@ -26,7 +26,6 @@ namespace {
 constexpr int kTextFull = 369;
 constexpr int kTextRecording = 370;
 constexpr int kTextCannotGrab = 3109;
-constexpr int kTextRecordingNow = 3120;
 // A key or mouse button entered by hand: press and release this far apart.
 constexpr int kEnteredKeyDelayMs = 10;
 // While recording the user must stop first: no other page, no hiding.
@@ -61,8 +60,7 @@ void MacroPage::StartRecording()
     m_container->GetControl(kIdStartRecording)->SetVisible(0);
     m_container->GetControl(kIdStopRecording)->SetVisible(1);
     m_container->GetControl(kIdStopRecording)->SetEnabled(1);
-    if (auto* note = dynamic_cast<MControlFont*>(m_container->GetControl(kIdRecordingNote)))
-        note->SetTitle(DialogText(kTextRecordingNow).c_str());
+    ReloadTexts();
     for (unsigned control : kWindowControlsOffWhileRecording) {
         if (MControl* found = m_host.MainWindow().GetControl(control))
             found->SetEnabled(0);
@@ -108,8 +106,7 @@ void MacroPage::EndRecordingUi()
 {
     m_container->GetControl(kIdStartRecording)->SetVisible(1);
     m_container->GetControl(kIdStopRecording)->SetVisible(0);
-    if (auto* note = dynamic_cast<MControlFont*>(m_container->GetControl(kIdRecordingNote)))
-        note->SetTitle(L"");
+    ReloadTexts();
     EnableEditing(true);
     for (unsigned control : kWindowControlsOffWhileRecording) {
         if (MControl* found = m_host.MainWindow().GetControl(control))
