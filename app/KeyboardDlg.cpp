@@ -2,6 +2,7 @@
 #include "platform/ScriptMessages.h"
 
 #include "keys/ForbiddenNames.h"
+#include "app/pagekit/DesktopFileDialogs.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/StoreMessages.h"
 #include "app/UpdateTasks.h"
@@ -47,6 +48,10 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
         m_services.exitProcess = EndProcess;
     if (!m_services.modalRunner)
         m_services.modalRunner = DefaultModalRunner();
+    if (!m_services.fileDialogs) {
+        m_ownFileDialogs = std::make_unique<DesktopFileDialogs>([this] { return this; }, m_services.modalRunner);
+        m_services.fileDialogs = m_ownFileDialogs.get();
+    }
     AddWindowMessages();
     AddFrameNotifications();
     m_updateTasks = CreateUpdateTasks(*this, m_services, [this](std::function<void()> call) { m_calls.Call(std::move(call)); });
@@ -234,6 +239,13 @@ void KeyboardDlg::StartWorker()
         m_services.database, *this, *m_statusPoll, *this };
     m_worker = std::make_unique<TaskWorker>(services);
     m_worker->Start();
+}
+
+void KeyboardDlg::QueueMacroDeletedAndWait(int macroId)
+{
+    m_wait.Expect();
+    m_tasks.QueueMacroDeleted(macroId);
+    m_wait.Show(this, m_services.modalRunner);
 }
 
 void KeyboardDlg::QueueTaskAndWait(int code)

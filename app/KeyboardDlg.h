@@ -137,6 +137,7 @@ public:
     void QueueTask(int code) override { m_tasks.QueueTask(code); }
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
     void QueueTaskAndWait(int code) override;
+    void QueueMacroDeletedAndWait(int macroId) override;
 
     // ---- PageHost (window thread) ----
     LumoUI::MDialog& MainWindow() override { return *this; }
@@ -269,6 +270,8 @@ private:
     std::unique_ptr<TaskWorker> m_worker;
     std::unique_ptr<DeviceMonitor> m_monitor;
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
+    // The file dialogs when the entry point gave none (tests).
+    std::unique_ptr<FileDialogs> m_ownFileDialogs;
     bool m_trayAdded { false };
     // The page last selected while a keyboard was shown (window thread).
     int m_userTab { 1 };

@@ -1,6 +1,7 @@
 #include "app/MainWindowEntry.h"
 
 #include "app/KeyboardDlg.h"
+#include "app/pagekit/DesktopFileDialogs.h"
 #include "app/pagekit/LanguageTexts.h"
 #include "app/QuitSignals.h"
 #include "device/HidDeviceManager.h"
@@ -51,6 +52,9 @@ int RunMainWindow(StartupResult& startup)
     auto shell = CreateShellOpen();
     auto clipboard = CreateClipboard();
     auto pasteKeys = CreatePasteKeys();
+    // The dialogs belong to the main window once it exists.
+    LumoUI::MDialog* mainWindow = nullptr;
+    DesktopFileDialogs fileDialogs([&mainWindow] { return mainWindow; }, DefaultModalRunner());
     MainWindowServices services { .appFolder = startup.appFolder,
         .dataFolder = startup.dataFolder,
         .settings = ProcessSettingsStore(),
@@ -63,6 +67,7 @@ int RunMainWindow(StartupResult& startup)
         .shell = shell.get(),
         .clipboard = clipboard.get(),
         .pasteKeys = pasteKeys.get(),
+        .fileDialogs = &fileDialogs,
         .exitProcess = {},
         .modalRunner = {},
         .startWorker = true };
@@ -71,8 +76,10 @@ int RunMainWindow(StartupResult& startup)
         std::fprintf(stderr, "tessera: the main window cannot be opened (is a display available?)\n");
         return 1;
     }
+    mainWindow = window.get();
     signals.SetWindow(window->GetSafeHwnd());
     window->ShowModal(LumoUI::SW_SHOW);
+    mainWindow = nullptr;
     window.reset();
     SetLanguageSource(nullptr);
     return 1;

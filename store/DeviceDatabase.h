@@ -120,7 +120,13 @@ public:
     bool GetMacroData(int macroId, MacroData& data);
     int LoadMacroData(std::vector<MacroData>& list);
     int AddMacroRecord(MacroRecord const& record);
-    void AddMacroRecords(std::vector<MacroRecord> const& records);
+    // All or nothing: false (and nothing written) when one insert fails.
+    [[nodiscard]] bool AddMacroRecords(std::vector<MacroRecord> const& records);
+    // The macro's events replaced by `records` in one transaction.
+    [[nodiscard]] bool ReplaceMacroRecords(int macroId, std::vector<MacroRecord> const& records);
+    // A macro with its events (their macro_id is set to the new id) in one
+    // transaction; the new id, or <= 0 with nothing written.
+    [[nodiscard]] int AddMacroWithRecords(MacroData const& data, std::vector<MacroRecord> records);
     int LoadMacroRecords(int macroId, std::vector<MacroRecord>& list);
     bool DeleteMacroRecords(int macroId);
     int CountMacroKeyRecords(int macroId);

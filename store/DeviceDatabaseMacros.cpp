@@ -34,6 +34,19 @@ void BindMacroRecord(BoundStatement& sql, MacroRecord const& record)
     sql.Int(record.value).Int(record.delay_time);
 }
 
+// Inside the caller's transaction; false at the first failed insert.
+bool InsertMacroRecords(SQLiteDB& db, std::vector<MacroRecord> const& records)
+{
+    BoundStatement sql(db, nullptr);
+    for (MacroRecord const& record : records) {
+        sql.Reset(kInsertMacroRecord);
+        BindMacroRecord(sql, record);
+        if (!sql.StepWrite())
+            return false;
+    }
+    return true;
+}
+
 }
 
 int DeviceDatabase::AddMacro(std::wstring const& name)
@@ -124,18 +137,49 @@ int DeviceDatabase::AddMacroRecord(MacroRecord const& record)
     return InsertResult(IsWriteSuccess(result), result);
 }
 
-void DeviceDatabase::AddMacroRecords(std::vector<MacroRecord> const& records)
+bool DeviceDatabase::AddMacroRecords(std::vector<MacroRecord> const& records)
 {
     Lock lock(m_lock);
     SQLiteAutoTransaction transaction(&m_db);
-    transaction.Begin();
-    BoundStatement sql(m_db, nullptr);
-    for (MacroRecord const& record : records) {
-        sql.Reset(kInsertMacroRecord);
-        BindMacroRecord(sql, record);
-        sql.Step();
+    if (!InsertMacroRecords(m_db, records)) {
+        m_db.Exec("ROLLBACK");
+        return false;
     }
-    transaction.Commit();
+    return transaction.Commit();
+}
+
+bool DeviceDatabase::ReplaceMacroRecords(int macroId, std::vector<MacroRecord> const& records)
+{
+    Lock lock(m_lock);
+    SQLiteAutoTransaction transaction(&m_db);
+    BoundStatement sql(m_db, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+    sql.Int(macroId);
+    if (!sql.StepWrite() || !InsertMacroRecords(m_db, records)) {
+        m_db.Exec("ROLLBACK");
+        return false;
+    }
+    return transaction.Commit();
+}
+
+int DeviceDatabase::AddMacroWithRecords(MacroData const& data, std::vector<MacroRecord> records)
+{
+    Lock lock(m_lock);
+    SQLiteAutoTransaction transaction(&m_db);
+    BoundStatement sql(m_db, kInsertMacro);
+    sql.Int(data.play_times).Int(data.delay_type).Int(data.delay_time).Int(data.link_count).Text(data.name);
+    int result = sql.Step();
+    if (!IsWriteSuccess(result)) {
+        m_db.Exec("ROLLBACK");
+        return result > 0 ? -result : result;
+    }
+    int macroId = static_cast<int>(m_db.LastInsertRowId());
+    for (MacroRecord& record : records)
+        record.macro_id = macroId;
+    if (!InsertMacroRecords(m_db, records) || !transaction.Commit()) {
+        m_db.Exec("ROLLBACK");
+        return -1;
+    }
+    return macroId;
 }
 
 int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list)

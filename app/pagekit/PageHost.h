@@ -80,6 +80,11 @@ public:
     virtual HidTransport& Keyboard() = 0;
     // Fills every page again from the database (after an import or a reset).
     virtual void ReloadPages() = 0;
+    // ---- macros ----
+    // Task 7 for the macro just deleted, with a new wait dialog until it ran.
+    virtual void QueueMacroDeletedAndWait(int macroId) = 0;
+    // The key page shows the stored key functions again (a macro's new name).
+    virtual void RefreshKeyPage() = 0;
 };
 
 }

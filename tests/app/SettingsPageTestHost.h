@@ -78,6 +78,8 @@ public:
     }
     HidTransport& Keyboard() override { return m_window.Keyboard(); }
     void ReloadPages() override { ++reloads; }
+    void QueueMacroDeletedAndWait(int macroId) override { m_window.QueueMacroDeletedAndWait(macroId); }
+    void RefreshKeyPage() override { m_window.RefreshKeyPage(); }
 
 private:
     KeyboardDlg& m_window;

@@ -183,7 +183,7 @@ TEST_F(StoreTest, MacroStepsAreOrderedByIndexAndDelaysAreNotKeySteps)
 {
     int macro = m_db.AddMacro(L"M");
     ASSERT_GT(macro, 0);
-    m_db.AddMacroRecords({ Step(macro, 0, 2, 65), Step(macro, 1, 1, 0), Step(macro, 0, 0, 66) });
+    ASSERT_TRUE(m_db.AddMacroRecords({ Step(macro, 0, 2, 65), Step(macro, 1, 1, 0), Step(macro, 0, 0, 66) }));
     std::vector<MacroRecord> steps;
     ASSERT_EQ(m_db.LoadMacroRecords(macro, steps), 3);
     EXPECT_EQ(steps[0].value, 66);

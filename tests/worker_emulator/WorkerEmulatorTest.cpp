@@ -197,7 +197,7 @@ TEST_F(WorkerEmulator, Type3xxMacroOf79StepsFillsExactlyThreeFrames)
         record.delay_time = 20;
         records.push_back(record);
     }
-    database.AddMacroRecords(records);
+    EXPECT_TRUE(database.AddMacroRecords(records));
     Key(0, 0x3A, 3, macroId);
     Run({ kTaskWriteKeyMap, 0x3A, 0 });
 
