@@ -127,6 +127,9 @@ public:
     void QueueTask(int code) override { m_tasks.QueueTask(code); }
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
     void QueueTaskAndWait(int code) override;
+    // ---- the key page ----
+    void QueueKeyWriteAndWait(int keyCode, int layer) override;
+    bool SendFnSwitch(bool on) override;
 
     // ---- PageHost (window thread) ----
     LumoUI::MDialog& MainWindow() override { return *this; }
