@@ -72,11 +72,13 @@ void CustomKeyDlg::InitUI(CRect client)
     CreateControl(L"MText", kIdTypeLabel, CRect(200, 130, 320, 160), choose.c_str());
 
     if (auto* types = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdTypeList, CRect(200, 160, 400, 198)))) {
+        types->SetImage(L"img_combobox.png", 4);
         types->AddItem(DialogText(m_choice.TypeText()).c_str(), m_choice.FunctionType());
         types->SetCurSel(0);
     }
     m_entries = m_choice.Entries();
     if (auto* values = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdValueList, CRect(410, 160, 610, 198)))) {
+        values->SetImage(L"img_combobox.png", 4);
         for (CustomKeyEntry const& entry : m_entries)
             values->AddItem(entry.text.c_str(), entry.value);
         if (!m_entries.empty())

@@ -44,6 +44,8 @@ constexpr std::pair<int, int> kMediaTexts[] = {
 constexpr int kColumnWidth = 82;
 constexpr int kButtonHeight = 30;
 constexpr int kButtonGap = 6;
+// The profile buttons' images are 32 pixels square.
+constexpr int kProfileButtonSize = 32;
 constexpr int kColumnTop = 150;
 // Below the largest keyboard picture.
 constexpr int kLowerTop = 490;
@@ -64,6 +66,11 @@ KeysPage::~KeysPage() = default;
 
 void KeysPage::BuildContent(MPanel& container)
 {
+    // The page's controls take clicks: the tab layout and the container
+    // route the mouse to them.
+    container.SetRresponse(1);
+    if (MControl* layout = m_host.MainWindow().GetControl(kIdTabLayout))
+        layout->SetRresponse(1);
     BuildProfileControls(container);
     BuildKeyControls(container);
 }
@@ -72,7 +79,7 @@ void KeysPage::BuildKeyControls(MPanel& container)
 {
     m_panel = dynamic_cast<KeyFuncControl*>(container.CreateControl(L"KeyFuncControl", kIdPanel, CRect(), L"", 1, 1));
     if (m_panel) {
-        m_panel->SetImage(L"img_customkey.png", 3);
+        m_panel->SetImage(L"img_customkey.png", 4);
         m_panel->InitItemInfo();
         SetPanelTexts();
     }
@@ -111,14 +118,14 @@ void KeysPage::LayoutContent(CRect area)
     if (m_panel)
         m_panel->SetControlRect(CRect(kPanelLeft, kLowerTop, area.right, area.bottom));
     if (m_list) {
-        int const listTop = kLowerTop + kButtonHeight + kButtonGap;
+        int const listTop = kLowerTop + kProfileButtonSize + kButtonGap;
         m_list->SetControlRect(CRect(area.left, listTop, kPanelLeft - 20, area.bottom));
     }
     int x = area.left;
     for (unsigned id = kIdAddProfile; id <= kIdExportProfile; ++id) {
         if (MControl* button = m_container ? m_container->GetControl(id) : nullptr)
-            button->SetControlRect(CRect(x, kLowerTop, x + kButtonHeight, kLowerTop + kButtonHeight));
-        x += kButtonHeight + kButtonGap;
+            button->SetControlRect(CRect(x, kLowerTop, x + kProfileButtonSize, kLowerTop + kProfileButtonSize));
+        x += kProfileButtonSize + kButtonGap;
     }
 }
 
