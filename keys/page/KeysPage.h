@@ -41,6 +41,8 @@ public:
     };
     // Commands of message 1826 (the profile list's menu).
     enum ProfileCommand : long { kProfileDelete = 605, kProfileRename = 606 };
+    // The page's own window message: a refused rename is told to the user.
+    static constexpr unsigned kMsgRenameRefused = 2130;
 
     explicit KeysPage(PageHost& host);
     ~KeysPage() override;

@@ -91,6 +91,10 @@ void KeysPage::AddProfileNotifications(NotificationTable& table)
         else if (code == NOTIFY_RBUTTONUP)
             ShowProfileMenu();
     });
+    m_host.WindowMessages().Add(kMsgRenameRefused, [this](WPARAM, LPARAM) {
+        (void)m_host.ShowMessage(kTextBadName, kTextBadNameTitle, kMessageBoxOk);
+        return LRESULT { 0 };
+    });
     m_host.WindowMessages().Add(kMsgProfileMenuCommand, [this](WPARAM, LPARAM lParam) {
         if (lParam == kProfileDelete)
             DeleteSelectedProfile();
@@ -179,10 +183,12 @@ void KeysPage::OnProfileRenamed(int row)
         return;
     std::wstring const typed = m_list->GetItemText(row);
     auto const result = m_profiles->Rename(row, typed);
-    if (result.status == ProfileList::RenameStatus::Refused)
-        (void)m_host.ShowMessage(kTextBadName, kTextBadNameTitle, kMessageBoxOk);
     m_list->ModifyItemString(row, result.text.c_str());
     m_list->UpdateControl(1, 0);
+    // The list is still ending the edit: the message box follows once it
+    // has finished, so no modal loop runs inside the list's own handling.
+    if (result.status == ProfileList::RenameStatus::Refused)
+        m_host.MainWindow().PostMessageW(kMsgRenameRefused);
 }
 
 void KeysPage::SelectProfile()

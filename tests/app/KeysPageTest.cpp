@@ -115,3 +115,32 @@ TEST_F(KeysPageTest, KeyThenPanelTileStoresTheKeyAndQueuesItsWrite)
 }
 
 }
+
+namespace {
+
+TEST_F(KeysPageTest, RefusedRenameKeepsTheNameAndTheListStaysUsable)
+{
+    auto* list = m_page->ProfileListBox();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    Click(Centre(m_page->Container()->GetControl(KeysPage::kIdRenameProfile)));
+    ASSERT_GE(list->GetEditIndex(), 0);
+    MEdit* edit = list->GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SetEditText(L"");
+    m_driver.KeyPress(m_window->GetSafeHwnd(), VK_RETURN);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(MessageBoxes(), 1);
+    EXPECT_EQ(list->GetItemText(0), L"Profile 1");
+    std::wstring stored;
+    EXPECT_TRUE(m_database.GetProfileName(list->GetItemData(0), stored));
+    EXPECT_EQ(stored, L"Profile 1");
+
+    TakeTasks();
+    Click(list->GetItemRect(1).CenterPoint());
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(m_window->CurrentProfile(), list->GetItemData(1));
+    EXPECT_EQ(m_database.GetActiveProfile(), list->GetItemData(1));
+    EXPECT_EQ(TakeTasks(), (std::vector<WorkerTask> { { kTaskWriteKeyMap, 0, -1 } }));
+}
+
+}

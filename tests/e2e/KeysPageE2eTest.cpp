@@ -31,6 +31,11 @@ struct Model {
     int top;
 };
 constexpr int kKeyHalf = 21;
+constexpr std::chrono::milliseconds kPointerRest { 150 };
+// A spot of every window the tests click (the main window's page title, the
+// dialogs' caption) where the pointer rests between clicks.
+constexpr int kRestX = 2;
+constexpr int kRestY = 2;
 
 // Keys by their rectangle's top-left corner in the picture (the same in the
 // three layouts where they exist).
@@ -152,19 +157,31 @@ protected:
         EXPECT_TRUE(WaitGone("WaitDlg"));
     }
 
-    bool ClickAt(int x, int y) { return m_session->Click(MainWindow(), x, y); }
+    // The pointer travels as a person's hand does: it leaves the control it
+    // rested on (whose tooltip then goes), rests, moves to the target and
+    // rests again before the press. A jump straight into the tooltip of the
+    // control it left would put the press on the tooltip window.
+    bool ClickAt(int x, int y) { return ClickIn(MainWindow(), x, y, 1); }
+    bool ClickIn(unsigned long window, int x, int y, int button)
+    {
+        if (!window)
+            return false;
+        auto move = [&](int toX, int toY) {
+            bool moved = Xdotool({ "mousemove", "--sync", "--window", std::to_string(window), std::to_string(toX), std::to_string(toY) });
+            std::this_thread::sleep_for(kPointerRest);
+            return moved;
+        };
+        move(kRestX, kRestY);
+        return move(x, y) && Xdotool({ "click", std::to_string(button) });
+    }
     bool ClickKey(KeySpot key) { return ClickAt(m_model.left + key.x + kKeyHalf, m_model.top + key.y + kKeyHalf); }
     bool Xdotool(std::vector<std::string> words)
     {
         words.insert(words.begin(), Which("xdotool"));
         return RunToEnd(words, m_session->Environment(), 10000).exitCode == 0;
     }
-    bool RightClickKey(KeySpot key)
-    {
-        return Xdotool({ "mousemove", "--sync", "--window", std::to_string(MainWindow()), std::to_string(m_model.left + key.x + kKeyHalf),
-            std::to_string(m_model.top + key.y + kKeyHalf), "click", "3" });
-    }
-    bool ClickIn(std::string const& title, int x, int y) { return m_session->Click(Popup(title), x, y); }
+    bool RightClickKey(KeySpot key) { return ClickIn(MainWindow(), m_model.left + key.x + kKeyHalf, m_model.top + key.y + kKeyHalf, 3); }
+    bool ClickIn(std::string const& title, int x, int y) { return ClickIn(Popup(title), x, y, 1); }
     bool PressKey(std::string const& key) { return Xdotool({ "key", "--clearmodifiers", key }); }
     bool Type(std::string const& text) { return Xdotool({ "type", "--delay", "20", text }); }
     bool ChooseMenuEntry(MenuEntry entry) { return WaitForPopup("Menu Window") && ClickIn("Menu Window", kMenuEntryX, MenuEntryY(entry)); }
@@ -236,7 +253,7 @@ TEST_F(KeysPageOnADesktop, KeysOfBothLayersReachTheTK301AndTheDatabase)
     // The key menu disables A.
     ASSERT_TRUE(RightClickKey(kA301));
     ASSERT_TRUE(WaitForPopup("Menu Window"));
-    Shot("key-menu-en");
+    PopupShot("Menu Window", "key-menu-en");
     ASSERT_TRUE(ChooseMenuEntry(kDisable));
     WaitIdle();
     EXPECT_TRUE(EmulatorShows(KeyMapEntry(kBaseLayerByte, kA301.code, 1)));
@@ -288,7 +305,7 @@ TEST_F(KeysPageOnADesktop, RefusalsAreShownAndNothingIsStored)
     ASSERT_TRUE(ClickKey(kWin301));
     ASSERT_TRUE(ClickAt(kTileF1.x, kTileF1.y));
     ASSERT_TRUE(WaitForPopup("MessageBox"));
-    Shot("refusal-fn-locked-en");
+    PopupShot("MessageBox", "refusal-fn-locked-en");
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitGone("MessageBox"));
     EXPECT_EQ(KeyRow(1, 1, kWin301.code), "");
@@ -297,7 +314,7 @@ TEST_F(KeysPageOnADesktop, RefusalsAreShownAndNothingIsStored)
     ASSERT_TRUE(ClickAt(kColumnX, kBaseLayerY));
     ASSERT_TRUE(RightClickKey(kFn301));
     ASSERT_TRUE(WaitForPopup("MessageBox"));
-    Shot("refusal-fn-key-en");
+    PopupShot("MessageBox", "refusal-fn-key-en");
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitGone("MessageBox"));
     EXPECT_EQ(Popup("Menu Window"), 0u);
@@ -311,7 +328,7 @@ TEST_F(KeysPageOnADesktop, RefusalsAreShownAndNothingIsStored)
     ASSERT_TRUE(ClickKey(kEsc));
     ASSERT_TRUE(ClickAt(kTileF1.x, kTileF1.y));
     ASSERT_TRUE(WaitForPopup("MessageBox"));
-    Shot("refusal-201st-assignment-en");
+    PopupShot("MessageBox", "refusal-201st-assignment-en");
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitGone("MessageBox"));
     EXPECT_EQ(KeyRow(1, 0, kEsc.code), "");
@@ -337,17 +354,6 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     ASSERT_TRUE(PressKey("Return"));
     EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT name FROM t_profile_data WHERE status=1;") == "Gaming"; }, kStateTimeoutMs));
 
-    // An empty name is refused and the stored name stays.
-    ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
-    ASSERT_TRUE(PressKey("ctrl+a"));
-    ASSERT_TRUE(PressKey("BackSpace"));
-    ASSERT_TRUE(PressKey("Return"));
-    ASSERT_TRUE(WaitForPopup("MessageBox"));
-    Shot("rename-empty-refused-en");
-    ASSERT_TRUE(PressKey("Escape"));
-    ASSERT_TRUE(WaitGone("MessageBox"));
-    EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Gaming");
-
     // Select the first profile again: its whole key map goes to the keyboard.
     ASSERT_TRUE(ClickAt(kProfileRowX, kFirstProfileRowY));
     WaitIdle();
@@ -359,13 +365,24 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     WaitIdle();
     ASSERT_TRUE(ClickAt(kDeleteProfileX, kProfileButtonY));
     ASSERT_TRUE(WaitForPopup("MessageBox"));
-    Shot("profile-delete-question-en");
+    PopupShot("MessageBox", "profile-delete-question-en");
     ASSERT_TRUE(ClickIn("MessageBox", kYesX, kBoxButtonY));
     WaitIdle();
     EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
     EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Profile 3");
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
     Shot("profile-deleted-en");
+
+    // An empty name for the current profile is refused and its stored name stays.
+    ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
+    ASSERT_TRUE(PressKey("ctrl+a"));
+    ASSERT_TRUE(PressKey("BackSpace"));
+    ASSERT_TRUE(PressKey("Return"));
+    ASSERT_TRUE(WaitForPopup("MessageBox"));
+    PopupShot("MessageBox", "rename-empty-refused-en");
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitGone("MessageBox"));
+    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
 }
 
 TEST_F(KeysPageOnADesktop, ChineseTextsOfThePageMenuAndDialog)
@@ -378,7 +395,7 @@ TEST_F(KeysPageOnADesktop, ChineseTextsOfThePageMenuAndDialog)
     Shot("keys-page-zh");
     ASSERT_TRUE(RightClickKey(kA301));
     ASSERT_TRUE(WaitForPopup("Menu Window"));
-    Shot("key-menu-zh");
+    PopupShot("Menu Window", "key-menu-zh");
     ASSERT_TRUE(ChooseMenuEntry(kShortcut));
     ASSERT_TRUE(WaitForPopup("CustomKeyDlg"));
     PopupShot("CustomKeyDlg", "custom-key-shortcut-zh");
