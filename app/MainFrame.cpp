@@ -6,6 +6,7 @@
 #include "keys/page/MacroPage.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/NoKeyboardPage.h"
+#include "app/pagekit/PageLayout.h"
 #include "profiles/page/SettingsPage.h"
 #include "config/DescriptionFile.h"
 #include "config/LayoutFile.h"
@@ -125,9 +126,8 @@ void MainFrame::Build(CRect client)
     }
 
     Create(L"CArea", kIdPageArea, CRect(), L"", true);
-    m_layout = dynamic_cast<MPanel*>(Create(L"MTabLayout", kIdTabLayout, CRect()));
-    if (m_layout)
-        m_layout->SetRresponse(0);
+    RegisterPageLayout();
+    m_layout = dynamic_cast<MPanel*>(Create(L"PageLayout", kIdTabLayout, CRect()));
     m_tabs = dynamic_cast<MTabCtrl*>(Create(L"MTabCtrl", kIdTabControl, CRect(kMargin, kTabTop, kMargin + 4 * kTabItemWidth, kTabTop + kTabHeight)));
     if (m_tabs) {
         m_tabs->SetBarImage(L"img_tab_bar.png");

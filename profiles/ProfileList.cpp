@@ -54,14 +54,18 @@ ProfileList::ProfileList(DeviceDatabase& database, int language, std::wstring pr
 
 std::wstring ProfileList::DisplayName(std::wstring const& storedName) const
 {
-    std::wstring_view foreign;
+    // Names made under the other language begin with its word; the longer
+    // Chinese word is looked for first.
+    std::vector<std::wstring_view> foreign;
     if (m_language == kLanguageChinese)
-        foreign = kEnglishWord;
+        foreign = { kEnglishWord };
     else if (m_language == kLanguageEnglish)
-        foreign = kChineseWord;
-    if (foreign.empty() || !StartsWith(storedName, foreign))
-        return storedName;
-    return m_word + storedName.substr(foreign.size());
+        foreign = { kChineseWord, kChineseShortWord };
+    for (std::wstring_view word : foreign) {
+        if (StartsWith(storedName, word))
+            return m_word + storedName.substr(word.size());
+    }
+    return storedName;
 }
 
 int ProfileList::Fill()

@@ -29,6 +29,8 @@ public:
     // shows the word of the interface language instead.
     static constexpr wchar_t kEnglishWord[] = L"Profile";
     static constexpr wchar_t kChineseWord[] = L"\u914D\u7F6E\u65B9\u6848";
+    // The shorter word the Chinese texts use for profile today.
+    static constexpr wchar_t kChineseShortWord[] = L"\u914D\u7F6E";
 
     // `profileWord` is the word for profile in the interface language
     // `language` (1033, 2052 or another).

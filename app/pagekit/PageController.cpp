@@ -2,6 +2,7 @@
 
 #include "app/pagekit/LanguageTexts.h"
 #include "app/pagekit/MainWindowIds.h"
+#include "app/pagekit/PageLayout.h"
 
 #include <lumoui/MText.h>
 
@@ -25,11 +26,11 @@ PageController::PageController(unsigned containerId, int titleText)
 
 void PageController::Build(MPanel& layout)
 {
-    m_container = dynamic_cast<MPanel*>(layout.CreateControl(L"MTabLayout", m_containerId, layout.GetRect(), L"", 0, 1));
+    // A page takes no clicks of its own, so its empty parts drag the window.
+    RegisterPageLayout();
+    m_container = dynamic_cast<MPanel*>(layout.CreateControl(L"PageLayout", m_containerId, layout.GetRect(), L"", 0, 1));
     if (!m_container)
         return;
-    // A page takes no clicks of its own, so its empty parts drag the window.
-    m_container->SetRresponse(0);
     if (m_titleText > 0) {
         std::wstring text = DialogText(m_titleText);
         m_title = dynamic_cast<MControlFont*>(m_container->CreateControl(L"MText", m_containerId + kIdPageTitleOffset, CRect(), text.c_str(), 1, 1));

@@ -66,11 +66,6 @@ KeysPage::~KeysPage() = default;
 
 void KeysPage::BuildContent(MPanel& container)
 {
-    // The page's controls take clicks: the tab layout and the container
-    // route the mouse to them.
-    container.SetRresponse(1);
-    if (MControl* layout = m_host.MainWindow().GetControl(kIdTabLayout))
-        layout->SetRresponse(1);
     BuildProfileControls(container);
     BuildKeyControls(container);
 }
@@ -207,6 +202,9 @@ void KeysPage::ClearKeyboardPicture()
 
 void KeysPage::SetKeyboardPicture(CRect rect, std::wstring const& image)
 {
+    // The page's picture shows the keyboard; the keyboard control above it
+    // draws the selection, the marks and the greyed keys and takes the clicks.
+    PageController::SetKeyboardPicture(rect, image);
     if (!m_container)
         return;
     if (!m_keyboard) {
@@ -218,7 +216,6 @@ void KeysPage::SetKeyboardPicture(CRect rect, std::wstring const& image)
     }
     m_keyboard->SetControlRect(rect);
     m_keyboard->SetWidthAndHeight(rect.Width(), rect.Height());
-    m_keyboard->SetKeyboardImage(CString(image));
     m_keyboard->SetVisible(1);
 }
 

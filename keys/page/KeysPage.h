@@ -80,6 +80,7 @@ public:
     LumoUI::KeyFuncControl* Panel() const { return m_panel; }
     ProfileList const* Profiles() const { return m_profiles.get(); }
     int SelectedKey() const { return m_selectedKey; }
+    LumoUI::MenuWnd* KeyMenuWindow() const { return m_menu->OpenMenu(); }
 
 protected:
     void BuildContent(LumoUI::MPanel& container) override;

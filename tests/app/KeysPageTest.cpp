@@ -144,3 +144,82 @@ TEST_F(KeysPageTest, RefusedRenameKeepsTheNameAndTheListStaysUsable)
 }
 
 }
+
+namespace {
+
+KEY_INFO const* KeyOf(KeyboardCtrl* keyboard, int code)
+{
+    for (KEY_INFO* key : keyboard->GetKeyItems()) {
+        if (static_cast<int>(key->key_value) == code)
+            return key;
+    }
+    return nullptr;
+}
+
+TEST_F(KeysPageTest, MarksTipsAndGreyedKeysFollowTheLayer)
+{
+    auto store = [this](int layer, int key, int type, int value, std::wstring desc) {
+        KeyMacroData row;
+        row.profile = m_window->CurrentProfile();
+        row.fn_layer = layer;
+        row.key_code = key;
+        row.macro_type = type;
+        row.macro_value = value;
+        row.macro_desc = std::move(desc);
+        ASSERT_GT(m_database.SaveKeyMacroData(row), 0);
+    };
+    store(0, kEsc, 2, kTileF1, L"F1");
+    store(0, 0x04, 11, 2, L"");       // a profile switch: marked, no tip
+    store(1, 0x05, 1, 1, L"Disabled"); // only on the Fn layer
+    m_page->RefreshKeyPage();
+    KeyboardCtrl* keyboard = m_page->Keyboard();
+    struct Case {
+        int layer;
+        int key;
+        int mark;
+        std::wstring tipType;
+        std::wstring tipName;
+        int grey;
+    };
+    std::vector<Case> const cases {
+        { 0, kEsc, 1, Text(205), L"F1", 0 },
+        { 0, 0x04, 1, L"", L"", 0 },
+        { 0, 0x05, 0, L"", L"", 0 },
+        { 0, kWin, 0, L"", L"", 0 },
+        { 1, kEsc, 0, L"", L"", 0 },
+        { 1, 0x05, 1, Text(202), L"", 0 },
+        { 1, kWin, 0, L"", L"", 1 },
+        { 1, kFn, 0, L"", L"", 1 },
+    };
+    for (auto const& c : cases) {
+        if (m_window->CurrentLayer() != c.layer) {
+            Click(Centre(m_page->Container()->GetControl(c.layer == 1 ? KeysPage::kIdFnLayer : KeysPage::kIdBaseLayer)));
+            std::wstring stored;
+            EXPECT_TRUE(m_database.GetConfigValue(L"fn_layer", stored));
+            EXPECT_EQ(stored, c.layer == 1 ? L"1" : L"0");
+        }
+        KEY_INFO const* key = KeyOf(keyboard, c.key);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->mark, c.mark) << c.layer << " " << c.key;
+        EXPECT_EQ(key->tip_type, c.tipType) << c.layer << " " << c.key;
+        EXPECT_EQ(key->tip_name, c.tipName) << c.layer << " " << c.key;
+        EXPECT_EQ(key->grey, c.grey) << c.layer << " " << c.key;
+    }
+}
+
+TEST_F(KeysPageTest, FnLockedKeyAndFnKeyAreRefusedWithTheirMessages)
+{
+    Click(Centre(m_page->Container()->GetControl(KeysPage::kIdFnLayer)));
+    Click(KeyCentre(kWin));
+    TakeTasks();
+    Click(TileCentre(kTileF1));
+    EXPECT_EQ(MessageBoxes(), 1);
+    EXPECT_EQ(m_page->SelectedKey(), 0) << "the locked key loses the selection";
+    EXPECT_FALSE(Row(1, kWin));
+    Click(KeyCentre(kFn), true);
+    EXPECT_EQ(MessageBoxes(), 2);
+    EXPECT_EQ(m_page->KeyMenuWindow(), nullptr) << "no menu for Fn";
+    EXPECT_TRUE(TakeTasks().empty());
+}
+
+}

@@ -347,13 +347,6 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
     Shot("profiles-added-en");
 
-    // Rename by the keyboard: the rename button, the text, Enter.
-    ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
-    ASSERT_TRUE(PressKey("ctrl+a"));
-    ASSERT_TRUE(Type("Gaming"));
-    ASSERT_TRUE(PressKey("Return"));
-    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT name FROM t_profile_data WHERE status=1;") == "Gaming"; }, kStateTimeoutMs));
-
     // Select the first profile again: its whole key map goes to the keyboard.
     ASSERT_TRUE(ClickAt(kProfileRowX, kFirstProfileRowY));
     WaitIdle();
@@ -368,30 +361,26 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     PopupShot("MessageBox", "profile-delete-question-en");
     ASSERT_TRUE(ClickIn("MessageBox", kYesX, kBoxButtonY));
     WaitIdle();
-    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
+    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Profile 4");
     EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Profile 3");
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
     Shot("profile-deleted-en");
 
-    // An empty name for the current profile is refused and its stored name stays.
+    // Rename by the keyboard: the rename button, the text, Enter.
     ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
     ASSERT_TRUE(PressKey("ctrl+a"));
-    ASSERT_TRUE(PressKey("BackSpace"));
+    ASSERT_TRUE(Type("Gaming"));
     ASSERT_TRUE(PressKey("Return"));
-    ASSERT_TRUE(WaitForPopup("MessageBox"));
-    PopupShot("MessageBox", "rename-empty-refused-en");
-    ASSERT_TRUE(PressKey("Escape"));
-    ASSERT_TRUE(WaitGone("MessageBox"));
-    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT name FROM t_profile_data WHERE status=1;") == "Gaming"; }, kStateTimeoutMs));
+
+
+    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Gaming,Profile 4");
 }
 
 TEST_F(KeysPageOnADesktop, ChineseTextsOfThePageMenuAndDialog)
 {
     Start({ "301", "TK301", 104, 150 }, { "--model", "301", "--cable" }, "zh_CN.UTF-8");
     AssignTile(kEsc, kTileF1);
-    // Hovering the assigned key shows its tip.
-    ASSERT_TRUE(Xdotool({ "mousemove", "--sync", "--window", std::to_string(MainWindow()), std::to_string(104 + kEsc.x + kKeyHalf), std::to_string(150 + kEsc.y + kKeyHalf) }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Shot("keys-page-zh");
     ASSERT_TRUE(RightClickKey(kA301));
     ASSERT_TRUE(WaitForPopup("Menu Window"));

@@ -102,7 +102,8 @@ TEST_F(ProfileListTest, DisplayNameTranslatesTheOtherLanguagesWord)
         { kChinese, kChineseWord, kChineseWord + L" 2", kChineseWord + L" 2" },
         { kEnglish, L"Profile", kChineseWord + L" 2", L"Profile 2" },
         { kEnglish, L"Profile", L"Profile 2", L"Profile 2" },
-        { kEnglish, L"Profile", L"\u914D\u7F6E 2", L"\u914D\u7F6E 2" },
+        { kEnglish, L"Profile", L"\u914D\u7F6E 2", L"Profile 2" }, // the Chinese texts' own word
+        { kEnglish, L"Profile", L"\u914D 2", L"\u914D 2" },
         { 1031, L"Profil", L"Profile 2", L"Profile 2" },
     };
     for (auto const& c : cases) {
