@@ -11,7 +11,6 @@ namespace {
 constexpr int kTextMacro = 206;
 constexpr int kTextMouse = 207;
 constexpr int kTextShortcut = 209;
-constexpr int kTextMacroWord = 331;
 
 int TypeOfMode(int mode)
 {

@@ -47,6 +47,9 @@ struct KeyTip {
     std::wstring description;
 };
 
+// The language text of the word for macro.
+constexpr int kTextMacroWord = 331;
+
 // The name shown for a stored macro name: the word for macro of the
 // interface language replaces the other language's word at the start.
 // `macroWord` is that word in the interface language.

@@ -31,7 +31,6 @@ constexpr int kTextFnSwitchOff = 3000;
 constexpr int kTextFnSwitchOn = 3001;
 constexpr int kButtonFontSize = 12;
 constexpr int kSwitchFontSize = 16;
-constexpr int kTextMacroWord = 331;
 
 // The media tiles of the panel and the texts that name them.
 constexpr std::pair<int, int> kMediaTexts[] = {
@@ -50,8 +49,6 @@ constexpr int kColumnTop = 150;
 // Below the largest keyboard picture.
 constexpr int kLowerTop = 490;
 constexpr int kPanelLeft = 350;
-
-bool IsButtonPress(unsigned code) { return code == NOTIFY_CLICK || code == NOTIFY_KEYTOGGLE; }
 
 }
 
@@ -145,6 +142,8 @@ void KeysPage::ReloadTexts()
     if (m_keyboard)
         RefreshKeyPage();
 }
+
+bool KeysPage::IsButtonPress(unsigned code) { return code == NOTIFY_CLICK || code == NOTIFY_KEYTOGGLE; }
 
 void KeysPage::SetPanelTexts()
 {

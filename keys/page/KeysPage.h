@@ -87,6 +87,9 @@ protected:
     void LayoutContent(LumoUI::CRect area) override;
 
 private:
+    // A click or Space/Enter on a button.
+    static bool IsButtonPress(unsigned code);
+
     // Profiles (KeysPageProfiles.cpp).
     void BuildProfileControls(LumoUI::MPanel& container);
     void AddProfileNotifications(NotificationTable& table);

@@ -39,8 +39,6 @@ constexpr ProfileButton kProfileButtons[] = {
     { KeysPage::kIdExportProfile, L"imgbtn_export.png", 27 },
 };
 
-bool IsButtonPress(unsigned code) { return code == NOTIFY_CLICK || code == NOTIFY_KEYTOGGLE; }
-
 }
 
 void KeysPage::BuildProfileControls(MPanel& container)
