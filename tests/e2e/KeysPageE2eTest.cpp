@@ -223,6 +223,14 @@ protected:
             + std::to_string(layer) + " AND key_code=" + std::to_string(key) + ";");
     }
 
+    // A macro named as the macro page names new ones, holding one delay.
+    void StoreDelayOnlyMacro()
+    {
+        Sql("INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (1, 0, 0, 0, 'Macro1');"
+            "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) SELECT max(macro_id), 1, 0, '', 0, 50 FROM t_macro_data;");
+        ASSERT_EQ(Sql("SELECT count(*) FROM t_macrorecord;"), "1");
+    }
+
     // Gives the key a panel tile and waits for the keyboard to take it.
     void AssignTile(KeySpot key, Tile tile)
     {
@@ -270,11 +278,18 @@ TEST_F(KeysPageOnADesktop, KeysOfBothLayersReachTheTK301AndTheDatabase)
     EXPECT_TRUE(EmulatorShows(MacroBlockOf(kBaseLayerByte, kB301.code)));
     EXPECT_EQ(KeyRow(1, 0, kB301.code), "7,1");
 
-    // The macro dialog without any stored macro offers nothing to store.
+    // A stored macro that holds only a delay is refused, and the dialog stays.
+    StoreDelayOnlyMacro();
     ASSERT_TRUE(RightClickKey(kB301));
     ASSERT_TRUE(ChooseMenuEntry(kMacro));
     ASSERT_TRUE(WaitForPopup("CustomKeyDlg"));
     PopupShot("CustomKeyDlg", "custom-key-macro-en");
+    ASSERT_TRUE(ClickIn("CustomKeyDlg", kConfirmX, kConfirmY));
+    ASSERT_TRUE(WaitForPopup("MessageBox"));
+    PopupShot("MessageBox", "macro-without-keys-refused-en");
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitGone("MessageBox"));
+    EXPECT_NE(Popup("CustomKeyDlg"), 0u);
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitGone("CustomKeyDlg"));
     EXPECT_EQ(KeyRow(1, 0, kB301.code), "7,1") << "Escape stores nothing";
@@ -390,6 +405,7 @@ TEST_F(KeysPageOnADesktop, ChineseTextsOfThePageMenuAndDialog)
     PopupShot("CustomKeyDlg", "custom-key-shortcut-zh");
     ASSERT_TRUE(PressKey("Escape"));
     ASSERT_TRUE(WaitGone("CustomKeyDlg"));
+    StoreDelayOnlyMacro();
     ASSERT_TRUE(RightClickKey(kA301));
     ASSERT_TRUE(ChooseMenuEntry(kMacro));
     ASSERT_TRUE(WaitForPopup("CustomKeyDlg"));
