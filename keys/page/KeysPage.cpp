@@ -201,9 +201,12 @@ void KeysPage::ClearKeyboardPicture()
 
 void KeysPage::SetKeyboardPicture(CRect rect, std::wstring const& image)
 {
-    // The page's picture shows the keyboard; the keyboard control above it
-    // draws the selection, the marks and the greyed keys and takes the clicks.
+    // The keyboard control draws the picture with the selection, the marks
+    // and the greyed keys, and takes the clicks; the page's own picture only
+    // keeps the image's name and stays hidden.
     PageController::SetKeyboardPicture(rect, image);
+    if (m_picture)
+        m_picture->SetVisible(0);
     if (!m_container)
         return;
     if (!m_keyboard) {
@@ -215,6 +218,7 @@ void KeysPage::SetKeyboardPicture(CRect rect, std::wstring const& image)
     }
     m_keyboard->SetControlRect(rect);
     m_keyboard->SetWidthAndHeight(rect.Width(), rect.Height());
+    m_keyboard->SetKeyboardImage(CString(image));
     m_keyboard->SetVisible(1);
 }
 
@@ -275,9 +279,14 @@ void KeysPage::RefreshKeyPage()
     bool const fnLayer = m_host.CurrentLayer() == 1;
     for (KEY_INFO* item : m_keyboard->GetKeyItems())
         item->grey = fnLayer && locked.contains(static_cast<int>(item->key_value)) ? 1 : 0;
+    // Clearing the checks cleared the picture's selection too: the selected
+    // key stays selected.
     if (m_selectedKey > 0) {
         HighlightPanelFor(m_selectedKey);
-        m_keyboard->SetKeyCheck(m_selectedKey, 1);
+        for (KEY_INFO* item : m_keyboard->GetKeyItems()) {
+            if (static_cast<int>(item->key_value) == m_selectedKey)
+                m_keyboard->SetSelectItem(item->index);
+        }
     }
     m_keyboard->UpdateControl(1, 0);
 }
