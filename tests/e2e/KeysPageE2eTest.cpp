@@ -65,6 +65,8 @@ constexpr Tile kTileF2 { 59, kPanelLeft + 135, kPanelTop + 52 };
 constexpr int kColumnX = 1219;
 constexpr int kBaseLayerY = 165;
 constexpr int kFnLayerY = 201;
+constexpr int kFnSwitchOffY = 267;
+constexpr int kFnSwitchOnY = 303;
 // The profile buttons and rows.
 constexpr int kProfileButtonY = 506;
 constexpr int kAddProfileX = 36;
@@ -310,6 +312,15 @@ TEST_F(KeysPageOnADesktop, KeysOfBothLayersReachTheTK301AndTheDatabase)
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kFnLayerByte, kEsc.code, kTileF2.code)));
     EXPECT_EQ(KeyRow(1, 1, kEsc.code), "");
     ASSERT_TRUE(ClickAt(kColumnX, kBaseLayerY));
+    EXPECT_EQ(Sql("SELECT value FROM t_configdata WHERE key='fn_layer';"), "0");
+
+    // The Fn switch goes to the keyboard at once and is stored.
+    ASSERT_TRUE(ClickAt(kColumnX, kFnSwitchOnY));
+    EXPECT_TRUE(EmulatorShows("\"fnSwitch\":1"));
+    EXPECT_EQ(Sql("SELECT value FROM t_configdata WHERE key='fn_switch';"), "1");
+    ASSERT_TRUE(ClickAt(kColumnX, kFnSwitchOffY));
+    EXPECT_TRUE(EmulatorShows("\"fnSwitch\":0"));
+    EXPECT_EQ(Sql("SELECT value FROM t_configdata WHERE key='fn_switch';"), "0");
 }
 
 TEST_F(KeysPageOnADesktop, RefusalsAreShownAndNothingIsStored)
