@@ -223,3 +223,34 @@ TEST_F(KeysPageTest, FnLockedKeyAndFnKeyAreRefusedWithTheirMessages)
 }
 
 }
+
+namespace {
+
+TEST_F(KeysPageTest, ProfileMenuMessageRenamesAndDeletesTheSelectedProfile)
+{
+    auto* list = m_page->ProfileListBox();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    Click(list->GetItemRect(1).CenterPoint());
+    int const deleted = static_cast<int>(list->GetItemData(1));
+    int const next = static_cast<int>(list->GetItemData(2));
+    ASSERT_EQ(m_window->CurrentProfile(), deleted);
+
+    m_window->SendMessageW(kMsgProfileMenuCommand, 0, KeysPage::kProfileRename);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(list->GetEditIndex(), 1);
+    list->HideEdit();
+
+    TakeTasks();
+    m_window->SendMessageW(kMsgProfileMenuCommand, 0, KeysPage::kProfileDelete);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(MessageBoxes(), 1);
+    std::wstring name;
+    EXPECT_FALSE(m_database.GetProfileName(deleted, name));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetCurSel(), 1) << "the row that took the deleted row's place";
+    EXPECT_EQ(m_window->CurrentProfile(), next);
+    EXPECT_EQ(m_database.GetActiveProfile(), next);
+    EXPECT_EQ(TakeTasks(), (std::vector<WorkerTask> { { kTaskWriteKeyMap, 0, -1 } }));
+}
+
+}
