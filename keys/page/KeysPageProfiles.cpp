@@ -8,6 +8,7 @@
 
 #include <lumoui/DListBox.h>
 #include <lumoui/KeyboardCtrl.h>
+#include <lumoui/MEdit.h>
 #include <lumoui/MenuWnd.h>
 #include <lumoui/Messages.h>
 
@@ -172,6 +173,9 @@ void KeysPage::RenameSelectedProfile()
     if (!m_list || m_list->GetCurSel() < 0)
         return;
     m_list->ShowEdit();
+    // Typing and pasting stop at the longest name that is stored.
+    if (MEdit* edit = m_list->GetEditControl())
+        edit->SetLimitText(static_cast<int>(ProfileList::kMaxNameLength));
     m_list->UpdateControl(1, 0);
 }
 

@@ -254,3 +254,34 @@ TEST_F(KeysPageTest, ProfileMenuMessageRenamesAndDeletesTheSelectedProfile)
 }
 
 }
+
+namespace {
+
+TEST_F(KeysPageTest, PastedRenameTextIsCleanedAndCut)
+{
+    struct Case {
+        std::wstring pasted;
+        std::wstring stored;
+    };
+    std::vector<Case> const cases {
+        { std::wstring(5000, L'x'), std::wstring(ProfileList::kMaxNameLength, L'x') },
+        { L"Work\r\n\tday\x7F", L"Workday" },
+        { L"Bad\xFFFD text", L"Bad text" },
+    };
+    auto* list = m_page->ProfileListBox();
+    for (auto const& c : cases) {
+        Click(Centre(m_page->Container()->GetControl(KeysPage::kIdRenameProfile)));
+        MEdit* edit = list->GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        edit->SetEditText(c.pasted);
+        m_driver.KeyPress(m_window->GetSafeHwnd(), VK_RETURN);
+        m_driver.RunUntilIdle();
+        std::wstring stored;
+        EXPECT_TRUE(m_database.GetProfileName(list->GetItemData(0), stored));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(list->GetItemText(0), c.stored);
+    }
+    EXPECT_EQ(MessageBoxes(), 0);
+}
+
+}
