@@ -10,6 +10,7 @@
 #include "app/worker/TaskCodes.h"
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
+#include "device/SettingsCommands.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
@@ -90,6 +91,9 @@ int KeyboardDlg::OnInitDialog()
     StartDeviceMonitor();
     WatchStoreNotices(*this, m_services.database, m_services.modalRunner);
     LoadModel(kStartModel);
+    // The pages show the start model's database.
+    for (auto& page : m_frame.Pages())
+        page->ReloadFromStore();
     FillForbiddenNames();
     SetMTimer(kAnimationPeriodMs);
     QueueTask(kTaskCheckSoftware);
@@ -254,6 +258,15 @@ void KeyboardDlg::QueueTaskAndWait(int code)
     QueueTask(code);
     m_wait.Show(this, m_services.modalRunner);
 }
+
+void KeyboardDlg::QueueKeyWriteAndWait(int keyCode, int layer)
+{
+    m_wait.Expect();
+    m_tasks.QueueSingleKeyWrite(keyCode, layer);
+    m_wait.Show(this, m_services.modalRunner);
+}
+
+bool KeyboardDlg::SendFnSwitch(bool on) { return SetFnSwitch(m_services.hid, on); }
 
 int KeyboardDlg::ShowMessage(int messageText, int titleText, int style)
 {

@@ -138,6 +138,9 @@ public:
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
     void QueueTaskAndWait(int code) override;
     void QueueMacroDeletedAndWait(int macroId) override;
+    // ---- the key page ----
+    void QueueKeyWriteAndWait(int keyCode, int layer) override;
+    bool SendFnSwitch(bool on) override;
 
     // ---- PageHost (window thread) ----
     LumoUI::MDialog& MainWindow() override { return *this; }

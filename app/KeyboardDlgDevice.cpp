@@ -4,6 +4,7 @@
 // handed to the window thread.
 
 #include "app/KeyboardDlg.h"
+#include "keys/page/KeysPage.h"
 
 #include "app/pagekit/MainWindowIds.h"
 #include "app/pagekit/PopupWindows.h"
@@ -229,8 +230,8 @@ void KeyboardDlg::ReloadPagesAfterReset()
 void KeyboardDlg::RefreshKeyPage()
 {
     m_calls.Call([this] {
-        if (PageController* page = m_frame.PageForPicture(kPageKeys))
-            page->ReloadFromStore();
+        if (auto* keys = dynamic_cast<KeysPage*>(m_frame.PageForPicture(kPageKeys)))
+            keys->RefreshKeyPage();
     });
 }
 

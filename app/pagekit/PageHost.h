@@ -2,6 +2,7 @@
 
 #include "app/pagekit/CUIMessageBox.h"
 #include "config/KeyboardModel.h"
+#include "device/DeviceTaskQueue.h"
 
 #include <lumoui/Dialog.h>
 
@@ -85,6 +86,22 @@ public:
     virtual void QueueMacroDeletedAndWait(int macroId) = 0;
     // The key page shows the stored key functions again (a macro's new name).
     virtual void RefreshKeyPage() = 0;
+    // ---- the key page ----
+    // Task 6 for one key of `layer` (the single-key write), with the wait
+    // dialog until the worker ran it. The default writes the whole key map.
+    virtual void QueueKeyWriteAndWait(int keyCode, int layer)
+    {
+        (void)keyCode;
+        (void)layer;
+        QueueTaskAndWait(kTaskWriteKeyMap);
+    }
+    // Sends the Fn-layer switch to the keyboard at once; false when it was
+    // not sent (no keyboard).
+    virtual bool SendFnSwitch(bool on)
+    {
+        (void)on;
+        return false;
+    }
 };
 
 }
