@@ -9,6 +9,7 @@
 #include "platform/PathText.h"
 #include "platform/Paths.h"
 #include "platform/UnixSingleInstance.h"
+#include "platform/XErrorLog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,7 @@ int RunProgram(int argc, char const* const* argv)
     }
     if (RootRefused())
         return kExitRefused;
+    InstallXErrorLog();
     StartupResult startup = RunStartup(SystemStartupServices());
     if (startup.anotherInstance)
         return 0;

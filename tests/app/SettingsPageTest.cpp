@@ -202,8 +202,13 @@ TEST_F(SettingsPageWindow, RestoreDefaultsMakesTheDatabaseAnewAndQueuesTheKeyboa
     m_driver.RunUntilIdle();
 
     EXPECT_TRUE(m_database.IsOpened());
+    // The refilled profile list makes the default profiles again; the
+    // user's own profile is gone with the old file.
     std::vector<ProfileData> profiles;
-    EXPECT_EQ(m_database.LoadProfiles(profiles), 0);
+    m_database.LoadProfiles(profiles);
+    EXPECT_FALSE(profiles.empty());
+    for (auto const& profile : profiles)
+        EXPECT_NE(profile.name, L"Mine");
     EXPECT_EQ(m_settings.ReadValue(L"exit_mode"), L"0");
     EXPECT_EQ(ThePage().AutoStartBox()->GetCheck(), 0);
     EXPECT_FALSE(IsAutostartEntryPresent(AutostartEntryPath(Manager::GetDeviceName())));
