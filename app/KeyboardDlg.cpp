@@ -7,6 +7,7 @@
 #include "app/worker/TaskCodes.h"
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
+#include "lighting/page/LightPage.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
@@ -170,6 +171,8 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
+    if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting)); light && index == kTabLighting)
+        light->BuildLightModeList();
     // Tab 0 is the page without a keyboard, never one the user picks.
     if (index > 0)
         m_userTab = index;
@@ -235,6 +238,12 @@ void KeyboardDlg::QueueTaskAndWait(int code)
     m_wait.Expect();
     QueueTask(code);
     m_wait.Show(this, m_services.modalRunner);
+}
+
+void KeyboardDlg::ArmLightWrites()
+{
+    if (m_worker)
+        m_worker->Flags().Apply();
 }
 
 int KeyboardDlg::ShowMessage(int messageText, int titleText, int style)

@@ -17,6 +17,7 @@
 #include "device/DeviceStatus.h"
 #include "keys/HostFunction.h"
 #include "lighting/KeyColorSource.h"
+#include "lighting/LiveKeyColors.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/TrayIcon.h"
 #include "store/ModelDatabaseSwitch.h"
@@ -127,6 +128,8 @@ public:
     void QueueTask(int code) override { m_tasks.QueueTask(code); }
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
     void QueueTaskAndWait(int code) override;
+    bool TasksPending() override { return !m_tasks.Empty(); }
+    void ArmLightWrites() override;
 
     // ---- PageHost (window thread) ----
     LumoUI::MDialog& MainWindow() override { return *this; }
@@ -191,6 +194,9 @@ public:
 
     // ---- ProfileSwitcher (window thread) ----
     void SwitchToProfile(int profile) override;
+
+    // ---- live lighting: the engines publish their images here ----
+    LiveKeyColors& LiveColors() { return m_liveColors; }
 
     // ---- for tests and the entry point ----
     MainFrame& Frame() { return m_frame; }
@@ -260,6 +266,8 @@ private:
     std::atomic<int> m_page { 0 };
     std::atomic<bool> m_visible { false };
     std::atomic<int> m_lightFlags { 0 };
+    // The engines' images and the key grid, read by the worker's live frames.
+    LiveKeyColors m_liveColors;
 };
 
 }

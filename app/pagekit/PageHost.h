@@ -67,6 +67,14 @@ public:
     virtual void QueueTask(int code) = 0;
     // Queues the task and shows the wait dialog until the worker ran it.
     virtual void QueueTaskAndWait(int code) = 0;
+
+    // ---- the light page ----
+    // True while tasks wait in the queue (a burst of slider moves then
+    // queues no second light write).
+    virtual bool TasksPending() { return false; }
+    // The light page's apply action: the next per-key upload or live frame
+    // begins with BeginKeyColors, and the next Type1xx light write sends the mode.
+    virtual void ArmLightWrites() { }
 };
 
 }

@@ -17,7 +17,7 @@ bool IsAlwaysRunTask(int code)
 
 bool IsKeyboardTask(int code)
 {
-    return code >= kTaskDeviceTypeChanged && code <= kTaskRestoreDefaults;
+    return (code >= kTaskDeviceTypeChanged && code <= kTaskRestoreDefaults) || code == kTaskCommand0A;
 }
 
 void TaskQueue::QueueTask(int code)
