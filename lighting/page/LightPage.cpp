@@ -14,6 +14,7 @@
 #include <lumoui/MEdit.h>
 #include <lumoui/MSlider.h>
 #include <lumoui/MText.h>
+#include <lumoui/PaintManager.h>
 
 namespace Tessera {
 
@@ -22,7 +23,7 @@ using namespace LumoUI;
 namespace {
 
 constexpr ARGB kLabelColour = 0xFFD0D8E0;
-constexpr int kRowHeight = 34;
+constexpr int kRowHeight = 32;
 constexpr int kButton = 28;
 constexpr int kGap = 6;
 constexpr wchar_t kListIcon[] = L"icon//icon_circle.png";
@@ -85,7 +86,17 @@ LightPage::LightPage(PageHost& host)
 
 void LightPage::BuildContent(MPanel& panel)
 {
+    // A container that takes no mouse input hands none to its children
+    // either: the page and the tab layout holding it must take it.
+    panel.SetRresponse(1);
+    if (auto* layout = dynamic_cast<MControl*>(panel.GetParantObject()))
+        layout->SetRresponse(1);
     m_list = Make<DListBox>(panel, L"DListBox", kIdLightModeList);
+    if (m_list) {
+        std::wstring const icon = PaintManager::GetSkinFile(kListIcon).c_str();
+        if (m_listIcons.AddImage(icon.c_str(), 0, 2) >= 0)
+            m_list->SetImageList(&m_listIcons);
+    }
     m_keyboard = Make<KeyboardCtrl>(panel, L"KeyboardCtrl", kIdLightPicture);
     if (m_keyboard) {
         m_keyboard->SetKeyboardCtrlMode(KBMODE_LIGHT);
@@ -150,6 +161,7 @@ void LightPage::BuildColourControls(MPanel& panel)
 
 void LightPage::LayoutContent(CRect area)
 {
+    m_area = area;
     // Below the keyboard picture: the mode list, then the mode's values,
     // then the free colour, then the colour sets.
     int const top = std::max(area.top, m_pictureRect.bottom + 10);
@@ -166,7 +178,7 @@ void LightPage::LayoutContent(CRect area)
     PlaceAt(m_directionLabel, x, y + 6, 90, 20);
     for (std::size_t i = 0; i < m_directions.size(); ++i)
         PlaceAt(m_directions[i], x + 96 + static_cast<int>(i) * 46, y, 40, 32);
-    y += kRowHeight + 4;
+    y += kRowHeight + 2;
     PlaceAt(m_colourLabel, x, y + 4, 90, 20);
     for (std::size_t i = 0; i < m_presets.size(); ++i) {
         PlaceAt(m_presets[i], x + 96 + static_cast<int>(i) * (kButton + kGap), y, kButton, kButton);
@@ -236,6 +248,9 @@ void LightPage::SetKeyboardPicture(CRect rect, std::wstring const& image)
     m_keyboard->SetWidthAndHeight(rect.Width(), rect.Height());
     m_keyboard->SetKeyboardImage(CString(image.c_str()));
     m_keyboard->SetVisible(1);
+    // The controls go below the picture.
+    if (!m_area.IsRectEmpty())
+        LayoutContent(m_area);
 }
 
 void LightPage::AddKeyItem(KeyItem const& item)
@@ -294,6 +309,8 @@ void LightPage::BuildLightModeList()
             selected = index;
     }
     m_list->SetCurSel(selected);
+    if (selected > 0)
+        m_list->ScrollToY(selected * m_list->GetItemHeight());
     ApplyLightMode();
 }
 

@@ -7,6 +7,7 @@
 #include "lighting/LightModeEditor.h"
 #include "lighting/LightModeRules.h"
 
+#include <lumoui/ImageList.h>
 #include <lumoui/KeyboardCtrl.h>
 
 #include <array>
@@ -128,6 +129,8 @@ private:
     int m_brightnessMax { kFallbackLightLevelMax };
     int m_speedMax { kFallbackLightLevelMax };
 
+    LumoUI::CRect m_area; // the page's place below its title
+    LumoUI::MImageList m_listIcons;
     LumoUI::DListBox* m_list { nullptr };
     LumoUI::KeyboardCtrl* m_keyboard { nullptr };
     std::vector<LumoUI::MControl*> m_texts; // labels whose text comes from the language file
