@@ -128,7 +128,7 @@ public:
     void QueueTask(int code) override { m_tasks.QueueTask(code); }
     // Queues a keyboard task and shows the wait dialog until the worker ran it.
     void QueueTaskAndWait(int code) override;
-    bool TasksPending() override { return !m_tasks.Empty(); }
+    bool TaskWaiting(int code) override { return m_tasks.Waiting(code); }
     void ArmLightWrites() override;
 
     // ---- PageHost (window thread) ----

@@ -69,9 +69,10 @@ public:
     virtual void QueueTaskAndWait(int code) = 0;
 
     // ---- the light page ----
-    // True while tasks wait in the queue (a burst of slider moves then
-    // queues no second light write).
-    virtual bool TasksPending() { return false; }
+    // True while a task with `code` waits behind the one the worker may be
+    // running: it will read the stored values when it runs, so a burst of
+    // changes needs no second one.
+    virtual bool TaskWaiting(int /*code*/) { return false; }
     // The light page's apply action: the next per-key upload or live frame
     // begins with BeginKeyColors, and the next Type1xx light write sends the mode.
     virtual void ArmLightWrites() { }

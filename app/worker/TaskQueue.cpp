@@ -89,6 +89,13 @@ void TaskQueue::PopFront()
         m_tasks.pop_front();
 }
 
+bool TaskQueue::Waiting(int code) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tasks.size() > 1
+        && std::any_of(std::next(m_tasks.begin()), m_tasks.end(), [code](WorkerTask const& task) { return task.code == code; });
+}
+
 bool TaskQueue::Empty() const
 {
     std::lock_guard lock(m_mutex);

@@ -59,7 +59,9 @@ CColorButton* MakeColourButton(MPanel& panel, unsigned id, wchar_t const* group,
     if (group)
         button->SetGroupName(group);
     button->SetColor(colour);
-    button->SetImage(image ? image : L"btn_color.png", 6);
+    // Plain colours draw themselves; an image replaces the colour.
+    if (image)
+        button->SetImage(image, 6);
     return button;
 }
 

@@ -111,15 +111,18 @@ private:
 
     // Handlers.
     void OnModeSelected();
-    void OnValue(LightField field, int value);
+    // `send`/`wait`: false while a control is dragged (the value is stored
+    // and the light write waits for the release, or goes without the wait
+    // dialog, which would take the drag away).
+    void OnValue(LightField field, int value, bool send);
     void OnMulticolour(bool on, bool byBox);
-    void OnChannel();
+    void OnChannel(bool released);
     void OnChannelField(int channel);
-    void OnFreeColour(std::uint32_t colour);
-    void SetLightColour(std::uint32_t colour);
+    void OnFreeColour(std::uint32_t colour, bool wait);
+    void SetLightColour(std::uint32_t colour, bool wait);
     void OnPainted();
     void OnColourSet();
-    void QueueLightWrite();
+    void QueueLightWrite(bool wait);
 
     PageHost& m_host;
     LightModeEditor m_editor;

@@ -28,6 +28,13 @@ bool IsPosition(unsigned code)
     return code == NOTIFY_POSCHANGED || code == NOTIFY_CLICK;
 }
 
+// While a slider is dragged its positions are stored; the light write goes
+// out when it is let go, so the wait dialog does not take the drag away.
+bool IsRelease(unsigned code)
+{
+    return code == NOTIFY_CLICK;
+}
+
 }
 
 void LightPage::AddNotifications(NotificationTable& table)
@@ -35,39 +42,39 @@ void LightPage::AddNotifications(NotificationTable& table)
     table.Add(kIdLightModeList, NOTIFY_CLICK, [this](unsigned, unsigned, WPARAM, LPARAM) { OnModeSelected(); });
     table.Add(kIdBrightnessSlider, kAny, [this](unsigned, unsigned code, WPARAM position, LPARAM) {
         if (IsPosition(code))
-            OnValue(LightField::Brightness, static_cast<int>(position));
+            OnValue(LightField::Brightness, static_cast<int>(position), IsRelease(code));
     });
     table.Add(kIdSpeedSlider, kAny, [this](unsigned, unsigned code, WPARAM position, LPARAM) {
         if (!IsPosition(code))
             return;
         if (m_keyboard)
             m_keyboard->SetLightSpeed(static_cast<int>(position));
-        OnValue(LightField::Speed, static_cast<int>(position));
+        OnValue(LightField::Speed, static_cast<int>(position), IsRelease(code));
     });
     table.Add(kIdDirectionLeft, kIdDirectionRight, NOTIFY_CLICK, [this](unsigned id, unsigned, WPARAM, LPARAM) {
-        OnValue(LightField::Direction, DirectionFor(id == kIdDirectionLeft, m_host.DeviceType()));
+        OnValue(LightField::Direction, DirectionFor(id == kIdDirectionLeft, m_host.DeviceType()), true);
     });
     // The vertical pair only shows the stored direction.
     table.Add(kIdDirectionTop, kIdDirectionBottom, kAny, [](unsigned, unsigned, WPARAM, LPARAM) { });
     table.Add(kIdFirstPreset, kIdFirstPreset + kColourButtons - 1, NOTIFY_CLICK,
-        [this](unsigned id, unsigned, WPARAM, LPARAM) { OnValue(LightField::ColourIndex, static_cast<int>(id - kIdFirstPreset)); });
+        [this](unsigned id, unsigned, WPARAM, LPARAM) { OnValue(LightField::ColourIndex, static_cast<int>(id - kIdFirstPreset), true); });
     table.Add(kIdFirstGradient, kIdFirstGradient + kColourButtons - 1, NOTIFY_CLICK,
-        [this](unsigned id, unsigned, WPARAM, LPARAM) { OnValue(LightField::ColourIndex, static_cast<int>(id - kIdFirstGradient)); });
+        [this](unsigned id, unsigned, WPARAM, LPARAM) { OnValue(LightField::ColourIndex, static_cast<int>(id - kIdFirstGradient), true); });
     table.Add(kIdMulticolour, kAny, [this](unsigned, unsigned code, WPARAM, LPARAM state) {
         if (code == NOTIFY_CLICK || code == NOTIFY_KEYTOGGLE)
             OnMulticolour(state != 0, true);
     });
     table.Add(kIdPalette, NOTIFY_COLORCHANGED, [this](unsigned, unsigned, WPARAM, LPARAM colour) {
-        OnFreeColour(static_cast<std::uint32_t>(colour) & 0xFFFFFF);
+        OnFreeColour(static_cast<std::uint32_t>(colour) & 0xFFFFFF, false);
     });
     table.Add(kIdFirstChannelSlider, kIdFirstChannelSlider + 2, kAny, [this](unsigned, unsigned code, WPARAM, LPARAM) {
         if (IsPosition(code))
-            OnChannel();
+            OnChannel(IsRelease(code));
     });
     table.Add(kIdFirstChannelField, kIdFirstChannelField + 2, NOTIFY_EDITCHANGE,
         [this](unsigned id, unsigned, WPARAM, LPARAM) { OnChannelField(static_cast<int>(id - kIdFirstChannelField)); });
     table.Add(kIdFirstSwatch, kIdFirstSwatch + kSwatches - 1, NOTIFY_CLICK, [this](unsigned id, unsigned, WPARAM, LPARAM) {
-        OnFreeColour(kSwatchColours[id - kIdFirstSwatch]);
+        OnFreeColour(kSwatchColours[id - kIdFirstSwatch], true);
     });
     table.Add(kIdLightPicture, kAny, [this](unsigned, unsigned code, WPARAM, LPARAM) {
         if (code == NOTIFY_CLICK || code == NOTIFY_RBUTTONUP || code == kPaintedAfterDrag)
@@ -85,18 +92,23 @@ void LightPage::OnModeSelected()
     m_host.QueueTaskAndWait(kTaskWriteLightMode);
 }
 
-void LightPage::OnValue(LightField field, int value)
+void LightPage::OnValue(LightField field, int value, bool send)
 {
     if (m_mode == 0 || !m_editor.Change(m_mode, field, value))
         return;
-    QueueLightWrite();
+    if (send)
+        QueueLightWrite(true);
 }
 
-void LightPage::QueueLightWrite()
+void LightPage::QueueLightWrite(bool wait)
 {
     // A burst of changes is sent by the one write already waiting.
-    if (!m_host.TasksPending())
+    if (m_host.TaskWaiting(kTaskWriteLightMode))
+        return;
+    if (wait)
         m_host.QueueTaskAndWait(kTaskWriteLightMode);
+    else
+        m_host.QueueTask(kTaskWriteLightMode); // a drag goes on: no wait dialog
 }
 
 void LightPage::OnMulticolour(bool on, bool byBox)
@@ -105,7 +117,7 @@ void LightPage::OnMulticolour(bool on, bool byBox)
         return;
     if (!on && byBox) {
         ShowColour(kResetColour);
-        SetLightColour(kResetColour);
+        SetLightColour(kResetColour, true);
         return;
     }
     if (m_keyboard && !m_shown.perKey) {
@@ -113,10 +125,11 @@ void LightPage::OnMulticolour(bool on, bool byBox)
         if (m_editor.Read(m_mode, row))
             m_keyboard->SetLightModeColor(row.colorful, static_cast<COLORREF>(row.color_value));
     }
-    QueueLightWrite();
+    if (byBox)
+        QueueLightWrite(true);
 }
 
-void LightPage::OnChannel()
+void LightPage::OnChannel(bool released)
 {
     Channels channels;
     int* values[] = { &channels.red, &channels.green, &channels.blue };
@@ -126,7 +139,7 @@ void LightPage::OnChannel()
         if (m_fields[c])
             m_fields[c]->SetTitle(std::to_wstring(*values[c]).c_str());
     }
-    OnFreeColour(ColourOf(channels));
+    OnFreeColour(ColourOf(channels), released);
 }
 
 void LightPage::OnChannelField(int channel)
@@ -141,20 +154,20 @@ void LightPage::OnChannelField(int channel)
         m_fields[at]->SetTitle(std::to_wstring(value).c_str());
     m_channels[at]->SetProgress(value);
     Channels const channels { m_channels[0]->GetProgress(), m_channels[1]->GetProgress(), m_channels[2]->GetProgress() };
-    OnFreeColour(ColourOf(channels));
+    OnFreeColour(ColourOf(channels), false);
 }
 
-void LightPage::OnFreeColour(std::uint32_t colour)
+void LightPage::OnFreeColour(std::uint32_t colour, bool wait)
 {
     ShowColour(colour);
     if (m_multicolour && m_multicolour->GetCheck()) {
         m_multicolour->SetCheck(0);
         OnMulticolour(false, false);
     }
-    SetLightColour(colour);
+    SetLightColour(colour, wait);
 }
 
-void LightPage::SetLightColour(std::uint32_t colour)
+void LightPage::SetLightColour(std::uint32_t colour, bool wait)
 {
     if (m_current)
         m_current->SetColor(colour);
@@ -170,7 +183,7 @@ void LightPage::SetLightColour(std::uint32_t colour)
     if (m_keyboard)
         m_keyboard->SetLightModeColor(0, colour);
     if (stored)
-        QueueLightWrite();
+        QueueLightWrite(wait);
 }
 
 void LightPage::ShowPerKey(bool perKey, LightData const& row)

@@ -41,6 +41,8 @@ constexpr int kSwatchStep = 30;
 constexpr int kSwatchGreen = 2;
 constexpr int kSwatchRed = 1;
 constexpr auto kSettle = std::chrono::milliseconds(400);
+// A light write that changes nothing the keyboard shows has ended by then.
+constexpr auto kWriteWithoutChange = std::chrono::milliseconds(1500);
 // A step's light write reaches the keyboard well within this.
 constexpr int kStepTimeoutMs = 8000;
 
@@ -226,39 +228,17 @@ protected:
 TEST_F(LightPageOnADesktop, Tk301ModesValuesColoursAndPaintedKeys)
 {
     Open("301", "tk301");
-    // The list opens on the active mode 4 (wave) at its top; the 300 family
-    // receives the mode, brightness and speed less one.
-    ClickMode(1); // mode 5: brightness, speed, vertical direction, gradient row
-    EXPECT_TRUE(LightIs("mode", 4));
-    Keep("mode5");
-    ClickMode(0); // mode 4: brightness, speed, horizontal direction, gradient row
-    EXPECT_TRUE(LightIs("mode", 3));
-    Keep("mode4");
-    ClickMode(2); // mode 6: brightness, speed, free colour, current colour, preset row
-    EXPECT_TRUE(LightIs("mode", 5));
-    Keep("mode6");
-
-    Click(kSliderRight, ValueRowY(0));
-    EXPECT_TRUE(LightIs("brightness", 4)); // brightness 5
-    Click(kSliderLeft, ValueRowY(1));
-    EXPECT_TRUE(LightIs("speed", 255)); // speed 0 is sent as 0 - 1
-    Click(kFirstPresetX + 2 * kPresetStep, ValueRowY(3));
-    EXPECT_TRUE(LightIs("colorIndex", 2));
-    Keep("sliders-preset");
-    // The free colour is stored; this family's light command does not carry it.
-    Click(kFirstSwatchX + kSwatchGreen * kSwatchStep, SwatchY());
-    EXPECT_TRUE(LightIs("mode", 5));
-    Keep("free-colour");
-
-    // Mode 24, the painted keys: the stored colour set goes up after the mode.
+    // The last five rows of the list: modes 17, 18, 24 (painted keys),
+    // 25 (music) and 26 (screen colour). The 300 family receives the mode,
+    // brightness and speed less one.
     ScrollListToEnd();
-    ClickMode(1);
+    ClickMode(2); // mode 24: the stored colour set goes up after the mode
     EXPECT_TRUE(Holds([&](std::string const& json) {
         return LightNumber(json, "mode") == 23 && StoredColour(json, KeyOf("W").lightIndex) == "ffffff";
     }));
     Keep("mode24");
     Click(kFirstSwatchX + kSwatchRed * kSwatchStep, SwatchY());
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(kSettle); // a paint colour: nothing is sent
     for (char const* caption : { "Q", "E", "R", "T", "Y" }) {
         Key const& key = KeyOf(caption);
         Click(key.x, key.y);
@@ -270,12 +250,35 @@ TEST_F(LightPageOnADesktop, Tk301ModesValuesColoursAndPaintedKeys)
         Key const& key = KeyOf(caption);
         EXPECT_TRUE(Holds([&](std::string const& json) { return StoredColour(json, key.lightIndex) == "ff0000"; })) << caption;
     }
-    // Keys outside the stroke keep their colours.
+    // Keys outside the strokes keep their colours.
     std::string const json = Dump();
     EXPECT_EQ(StoredColour(json, KeyOf("Q").lightIndex), "ff0000");
     EXPECT_EQ(StoredColour(json, KeyOf("A").lightIndex), "ffffff");
     EXPECT_EQ(StoredColour(json, KeyOf("P").lightIndex), "000000");
     Keep("rectangle");
+
+    ClickMode(1); // mode 18: brightness, speed, free colour, current colour, preset row
+    EXPECT_TRUE(LightIs("mode", 17));
+    Keep("mode18");
+    Click(kSliderRight, ValueRowY(0));
+    EXPECT_TRUE(LightIs("brightness", 4)); // brightness 5
+    Click(kSliderLeft, ValueRowY(1));
+    EXPECT_TRUE(LightIs("speed", 255)); // speed 0 is sent as 0 - 1
+    Click(kFirstPresetX + 2 * kPresetStep, ValueRowY(3));
+    EXPECT_TRUE(LightIs("colorIndex", 2));
+    Keep("sliders-preset");
+    // The free colour is stored; this family's light command does not carry it.
+    Click(kFirstSwatchX + kSwatchGreen * kSwatchStep, SwatchY());
+    std::this_thread::sleep_for(kWriteWithoutChange);
+    EXPECT_TRUE(LightIs("mode", 17));
+    Keep("free-colour");
+
+    ClickMode(3); // mode 25: music, live frames streamed while the page shows it
+    EXPECT_TRUE(Holds([](std::string const& json) {
+        auto const at = json.find("\"streamedFrames\":");
+        return LightNumber(json, "mode") == 24 && at != std::string::npos && std::atoi(json.c_str() + at + 17) >= 60;
+    }));
+    Keep("mode25-music");
 }
 
 TEST_F(LightPageOnADesktop, Tk202ModesValuesAndTheFreeColourOfModeFour)

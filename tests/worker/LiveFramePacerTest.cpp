@@ -142,3 +142,17 @@ TEST_F(StreamingWorker, LeavingTheLightPageGoesBackToTheInterval)
     EXPECT_EQ(slowStatus.polls, 3);
     EXPECT_EQ(worker.LastStreamingPauseMs(), 5);
 }
+
+TEST(TaskQueueWaiting, OnlyATaskBehindTheFrontCountsAsWaiting)
+{
+    TaskQueue queue;
+    EXPECT_FALSE(queue.Waiting(kTaskWriteLightMode));
+    queue.QueueTask(kTaskWriteLightMode);
+    // The front one may be running: a later change needs another write.
+    EXPECT_FALSE(queue.Waiting(kTaskWriteLightMode));
+    queue.QueueTask(kTaskWriteKeyColors);
+    EXPECT_FALSE(queue.Waiting(kTaskWriteLightMode));
+    EXPECT_TRUE(queue.Waiting(kTaskWriteKeyColors));
+    queue.QueueTask(kTaskWriteLightMode);
+    EXPECT_TRUE(queue.Waiting(kTaskWriteLightMode));
+}
