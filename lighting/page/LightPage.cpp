@@ -311,8 +311,8 @@ void LightPage::BuildLightModeList()
             selected = index;
     }
     m_list->SetCurSel(selected);
-    if (selected > 0)
-        m_list->ScrollToY(selected * m_list->GetItemHeight());
+    // Adding scrolled to the last entry; the active one goes to the top.
+    m_list->ScrollToY(std::max(selected, 0) * m_list->GetItemHeight());
     ApplyLightMode();
 }
 

@@ -30,6 +30,7 @@ constexpr int kLightingTabY = 96;
 // Below the keyboard picture (window coordinates): the mode list, the
 // value column and the free-colour column.
 constexpr int kListX = 120;
+constexpr int kScrollBarX = 236;
 constexpr int kRowHeight = 32;
 constexpr int kListGap = 10;    // between the picture and the list
 constexpr int kSliderRight = 552;
@@ -180,13 +181,15 @@ protected:
     int SwatchY() const { return ListTop() + 3 * kRowHeight + 6 + 14; }
 
     void ClickMode(int row) { ASSERT_TRUE(m_session->Click(m_window, kListX, RowY(row))); }
+    // Drags the list's scroll bar to its end.
     void ScrollListToEnd()
     {
-        ASSERT_EQ(RunToEnd({ XdoTool(), "mousemove", "--sync", "--window", std::to_string(m_window), std::to_string(kListX),
-                               std::to_string(RowY(1)), "click", "--repeat", "12", "--delay", "30", "5" },
-                      m_session->Environment(), 10000)
-                      .exitCode,
-            0);
+        Drag(Key { kScrollBarX, ListTop() + 12 }, Key { kScrollBarX, ListTop() + 400 });
+        // Presses on the track below the thumb page down the rest.
+        for (int page = 0; page < 6; ++page) {
+            Click(kScrollBarX, ListTop() + 150);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         std::this_thread::sleep_for(kSettle);
     }
     void Click(int x, int y) { ASSERT_TRUE(m_session->Click(m_window, x, y)); }
