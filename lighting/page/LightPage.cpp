@@ -202,9 +202,9 @@ void LightPage::LayoutContent(CRect area)
     for (std::size_t i = 0; i < m_swatches.size(); ++i)
         PlaceAt(m_swatches[i], channelsX + static_cast<int>(i) * (kButton + 2), top + 3 * kRowHeight + 6, kButton, kButton);
 
-    x = area.left + 1110;
-    PlaceAt(m_sets, x, top, 150, 38);
-    PlaceAt(m_setApply, x, top + 48, 150, 38);
+    x = area.left + 1100;
+    PlaceAt(m_sets, x, top, 140, 38);
+    PlaceAt(m_setApply, x, top + 48, 140, 38);
 }
 
 void LightPage::ReloadTexts()

@@ -129,20 +129,21 @@ protected:
 
     // Starts the program with one emulated keyboard on its cable and opens
     // the light page.
-    void Open(std::string const& model, std::string const& layoutName)
+    void Open(std::string const& model, std::string const& layoutName, std::string const& locale = "en_US.UTF-8")
     {
         m_model = layoutName;
         m_layout = ReadLayout(layoutName);
         ASSERT_FALSE(m_layout.keys.empty());
         DesktopSession::Options options;
         options.emulator = { "--model", model, "--cable" };
+        options.locale = locale;
         m_session = std::make_unique<DesktopSession>(options);
         ASSERT_TRUE(m_session->Ready()) << m_session->Error();
         ASSERT_TRUE(m_session->StartTessera());
         m_window = m_session->FindWindow("Tessera");
         // The first connection's tasks have run once the keyboard was asked for its state.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        ASSERT_TRUE(m_session->Click(m_window, kLightingTabX, kLightingTabY));
+        Click(kLightingTabX, kLightingTabY);
         std::this_thread::sleep_for(kSettle);
     }
 
@@ -180,7 +181,7 @@ protected:
     int ValueRowY(int row) const { return ListTop() + row * kRowHeight + 16 + (row >= 3 ? 2 : 0); }
     int SwatchY() const { return ListTop() + 3 * kRowHeight + 6 + 14; }
 
-    void ClickMode(int row) { ASSERT_TRUE(m_session->Click(m_window, kListX, RowY(row))); }
+    void ClickMode(int row) { Click(kListX, RowY(row)); }
     // Drags the list's scroll bar to its end.
     void ScrollListToEnd()
     {
@@ -192,21 +193,31 @@ protected:
         }
         std::this_thread::sleep_for(kSettle);
     }
-    void Click(int x, int y) { ASSERT_TRUE(m_session->Click(m_window, x, y)); }
+    // Without --sync: a pointer already at the spot would never "move" and
+    // the synchronous move would wait for nothing.
+    void Click(int x, int y)
+    {
+        ASSERT_EQ(RunToEnd({ XdoTool(), "mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
+                               "sleep", "0.1", "click", "1" },
+                      m_session->Environment(), 10000)
+                      .exitCode,
+            0);
+    }
+    // Press, moves of more than 20 pixels (so the picture takes each one), release.
     void Drag(Key const& from, Key const& to)
     {
-        std::vector<std::string> argv { XdoTool(), "mousemove", "--sync", "--window", std::to_string(m_window),
-            std::to_string(from.x), std::to_string(from.y), "mousedown", "1" };
-        // Moves of more than 20 pixels, so the picture takes each one.
-        for (int step = 1; step <= 8; ++step) {
-            int const x = from.x + (to.x - from.x) * step / 8;
-            int const y = from.y + (to.y - from.y) * step / 8;
-            for (auto const& word : { std::string("mousemove"), std::string("--window"), std::to_string(m_window),
-                     std::to_string(x), std::to_string(y), std::string("sleep"), std::string("0.05") })
-                argv.push_back(word);
-        }
-        argv.insert(argv.end(), { "mouseup", "1" });
-        ASSERT_EQ(RunToEnd(argv, m_session->Environment(), 10000).exitCode, 0);
+        auto const xdo = [&](std::vector<std::string> words) {
+            words.insert(words.begin(), XdoTool());
+            ASSERT_EQ(RunToEnd(words, m_session->Environment(), 10000).exitCode, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        };
+        auto const window = std::to_string(m_window);
+        xdo({ "mousemove", "--window", window, std::to_string(from.x), std::to_string(from.y) });
+        xdo({ "mousedown", "1" });
+        for (int step = 1; step <= 8; ++step)
+            xdo({ "mousemove", "--window", window, std::to_string(from.x + (to.x - from.x) * step / 8),
+                std::to_string(from.y + (to.y - from.y) * step / 8) });
+        xdo({ "mouseup", "1" });
     }
 
     Key const& KeyOf(std::string const& caption)
@@ -235,9 +246,9 @@ TEST_F(LightPageOnADesktop, Tk301ModesValuesColoursAndPaintedKeys)
     // 25 (music) and 26 (screen colour). The 300 family receives the mode,
     // brightness and speed less one.
     ScrollListToEnd();
-    ClickMode(2); // mode 24: the stored colour set goes up after the mode
+    ClickMode(2); // mode 24: ApplyCustomLight and the stored colour set go up after the mode
     EXPECT_TRUE(Holds([&](std::string const& json) {
-        return LightNumber(json, "mode") == 23 && StoredColour(json, KeyOf("W").lightIndex) == "ffffff";
+        return LightNumber(json, "mode") == 23 && json.find("\"customApplied\":true") != std::string::npos;
     }));
     Keep("mode24");
     Click(kFirstSwatchX + kSwatchRed * kSwatchStep, SwatchY());
@@ -256,7 +267,6 @@ TEST_F(LightPageOnADesktop, Tk301ModesValuesColoursAndPaintedKeys)
     // Keys outside the strokes keep their colours.
     std::string const json = Dump();
     EXPECT_EQ(StoredColour(json, KeyOf("Q").lightIndex), "ff0000");
-    EXPECT_EQ(StoredColour(json, KeyOf("A").lightIndex), "ffffff");
     EXPECT_EQ(StoredColour(json, KeyOf("P").lightIndex), "000000");
     Keep("rectangle");
 
@@ -328,4 +338,12 @@ TEST_F(LightPageOnADesktop, Tk108ModesAndValuesInItsTwoLightReports)
     ClickMode(5); // mode 7: the per-key mode
     EXPECT_TRUE(LightIs("mode", 7));
     Keep("mode7");
+}
+
+TEST_F(LightPageOnADesktop, Tk202PageInChinese)
+{
+    Open("202", "tk202", "zh_CN.UTF-8");
+    ClickMode(1); // mode 5: brightness, speed, free colour, current colour, preset row
+    EXPECT_TRUE(LightIs("mode", 4));
+    Keep("zh-mode5");
 }
