@@ -171,8 +171,11 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
-    if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting)); light && index == kTabLighting)
-        light->BuildLightModeList();
+    if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting))) {
+        light->SetShown(index == kTabLighting);
+        if (index == kTabLighting)
+            light->BuildLightModeList();
+    }
     // Tab 0 is the page without a keyboard, never one the user picks.
     if (index > 0)
         m_userTab = index;

@@ -89,10 +89,11 @@ LightPage::LightPage(PageHost& host)
 void LightPage::BuildContent(MPanel& panel)
 {
     // A container that takes no mouse input hands none to its children
-    // either: the page and the tab layout holding it must take it.
+    // either: the page takes it, and the tab layout holding it while the
+    // page is shown (SetShown), so the other pages' empty spots still drag
+    // the window.
     panel.SetRresponse(1);
-    if (auto* layout = dynamic_cast<MControl*>(panel.GetParantObject()))
-        layout->SetRresponse(1);
+    m_tabLayout = dynamic_cast<MControl*>(panel.GetParantObject());
     m_list = Make<DListBox>(panel, L"DListBox", kIdLightModeList);
     if (m_list) {
         std::wstring const icon = PaintManager::GetSkinFile(kListIcon).c_str();
@@ -275,6 +276,12 @@ std::size_t LightPage::CopyKeyColors(std::span<KeyColor> out)
         out[count++] = { static_cast<int>(key->key_value), static_cast<std::uint32_t>(key->color) & 0xFFFFFF };
     }
     return count;
+}
+
+void LightPage::SetShown(bool shown)
+{
+    if (m_tabLayout)
+        m_tabLayout->SetRresponse(shown ? 1 : 0);
 }
 
 void LightPage::SetSliderLimits(int brightnessMax, int speedMax)

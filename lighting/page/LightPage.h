@@ -89,6 +89,9 @@ public:
     void BuildLightModeList();
     // Shows the selected mode's controls and values and makes it the active mode.
     void ApplyLightMode();
+    // The tab bar shows (true) or leaves the page: while it is shown its
+    // controls take the mouse.
+    void SetShown(bool shown);
     // The slider maxima of the loaded layout; unusable ones fall back.
     void SetSliderLimits(int brightnessMax, int speedMax);
     // The colours of the picture's keys (window thread).
@@ -133,6 +136,7 @@ private:
     int m_speedMax { kFallbackLightLevelMax };
 
     LumoUI::CRect m_area; // the page's place below its title
+    LumoUI::MControl* m_tabLayout { nullptr }; // owned by the window
     LumoUI::MImageList m_listIcons;
     LumoUI::DListBox* m_list { nullptr };
     LumoUI::KeyboardCtrl* m_keyboard { nullptr };
