@@ -11,6 +11,7 @@
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsCommands.h"
+#include "lighting/page/LightPage.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
@@ -185,6 +186,11 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
+    // Opening the light tab applies the current mode.
+    if (index == kTabLighting) {
+        if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting)))
+            light->BuildLightModeList();
+    }
     // Tab 0 is the page without a keyboard, never one the user picks.
     if (index > 0)
         m_userTab = index;
@@ -267,6 +273,12 @@ void KeyboardDlg::QueueKeyWriteAndWait(int keyCode, int layer)
 }
 
 bool KeyboardDlg::SendFnSwitch(bool on) { return SetFnSwitch(m_services.hid, on); }
+
+void KeyboardDlg::ArmLightWrites()
+{
+    if (m_worker)
+        m_worker->Flags().Apply();
+}
 
 int KeyboardDlg::ShowMessage(int messageText, int titleText, int style)
 {

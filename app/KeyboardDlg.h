@@ -20,6 +20,7 @@
 #include "device/DeviceStatus.h"
 #include "keys/HostFunction.h"
 #include "lighting/KeyColorSource.h"
+#include "lighting/LiveKeyColors.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/TrayIcon.h"
 #include "store/ModelDatabaseSwitch.h"
@@ -141,6 +142,8 @@ public:
     // ---- the key page ----
     void QueueKeyWriteAndWait(int keyCode, int layer) override;
     bool SendFnSwitch(bool on) override;
+    bool TaskWaiting(int code) override { return m_tasks.Waiting(code); }
+    void ArmLightWrites() override;
 
     // ---- PageHost (window thread) ----
     LumoUI::MDialog& MainWindow() override { return *this; }
@@ -208,6 +211,9 @@ public:
 
     // ---- ProfileSwitcher (window thread) ----
     void SwitchToProfile(int profile) override;
+
+    // ---- live lighting: the engines publish their images here ----
+    LiveKeyColors& LiveColors() { return m_liveColors; }
 
     // ---- for tests and the entry point ----
     MainFrame& Frame() { return m_frame; }
@@ -290,6 +296,8 @@ private:
     std::atomic<int> m_page { 0 };
     std::atomic<bool> m_visible { false };
     std::atomic<int> m_lightFlags { 0 };
+    // The engines' images and the key grid, read by the worker's live frames.
+    LiveKeyColors m_liveColors;
 
     // Version checks and updates (tasks 14-19), app/UpdateTasks.
     UpdateMarks m_updateMarks;

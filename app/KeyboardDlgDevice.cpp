@@ -11,6 +11,7 @@
 #include "app/UpdateTasks.h"
 #include "app/worker/TaskCodes.h"
 #include "device/HidDeviceManager.h"
+#include "lighting/page/LightPage.h"
 
 #include <cstdio>
 
@@ -55,11 +56,13 @@ void KeyboardDlg::LoadModel(int deviceType)
     // addresses must go with it (its key tables are empty).
     if (!LoadKeyboardModel(deviceType, context, *state))
         std::fprintf(stderr, "tessera: the layout of device type %d could not be read\n", deviceType);
+    m_liveColors.SetGrid(*state);
     {
         std::lock_guard lock(m_modelMutex);
         m_model = std::move(state);
     }
     m_deviceType = deviceType;
+    m_calls.Call([this] { if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting))) light->BuildLightModeList(); });
 }
 
 std::shared_ptr<KeyboardModelState const> KeyboardDlg::ModelTables()
@@ -186,7 +189,10 @@ void KeyboardDlg::SetTabVisible(int item, bool visible)
 
 void KeyboardDlg::SetFirmwareUpdateVisible(bool) { }
 
-void KeyboardDlg::SetLightSliderLimits(int, int) { }
+void KeyboardDlg::SetLightSliderLimits(int brightnessMax, int speedMax)
+{
+    m_calls.Call([this, brightnessMax, speedMax] { if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting))) light->SetSliderLimits(brightnessMax, speedMax); });
+}
 
 void KeyboardDlg::ClearKeyboardPicture(int picture)
 {
@@ -235,10 +241,9 @@ void KeyboardDlg::RefreshKeyPage()
     });
 }
 
-std::size_t KeyboardDlg::CopyKeyColors(std::span<KeyColor>)
+std::size_t KeyboardDlg::CopyKeyColors(std::span<KeyColor> out)
 {
-    // The light page's keyboard picture provides the colours once it paints them.
-    return 0;
+    return m_liveColors.CopyKeyColors(out);
 }
 
 }

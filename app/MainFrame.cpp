@@ -4,7 +4,6 @@
 #include "app/pagekit/LanguageTexts.h"
 #include "lighting/page/LightPage.h"
 #include "keys/page/MacroPage.h"
-#include "app/pagekit/PageLayout.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/NoKeyboardPage.h"
 #include "app/pagekit/PageLayout.h"

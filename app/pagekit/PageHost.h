@@ -102,6 +102,14 @@ public:
         (void)on;
         return false;
     }
+    // ---- the light page ----
+    // True while a task with `code` waits behind the one the worker may be
+    // running: it will read the stored values when it runs, so a burst of
+    // changes needs no second one.
+    virtual bool TaskWaiting(int /*code*/) { return false; }
+    // The light page's apply action: the next per-key upload or live frame
+    // begins with BeginKeyColors, and the next Type1xx light write sends the mode.
+    virtual void ArmLightWrites() { }
 };
 
 }

@@ -29,6 +29,7 @@ bool CThreadBasic::Start(bool loop)
     m_done = false;
     m_loop = loop;
     m_intervalMs = kDefaultIntervalMs;
+    m_nextPauseMs = -1;
     m_startTick = SteadyTick();
     m_running = true;
     m_thread = std::thread([this] { ThreadProc(); });
@@ -63,7 +64,9 @@ void CThreadBasic::ThreadProc()
         if (!m_loop.load())
             break;
         // The pause is measured on the steady clock and ends early on Stop.
-        auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_intervalMs.load());
+        int const asked = m_nextPauseMs.exchange(-1);
+        int const pauseMs = asked >= 0 ? asked : m_intervalMs.load();
+        auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs);
         std::unique_lock lock(m_mutex);
         m_wake.wait_until(lock, until, [this] { return !m_running.load(); });
     }

@@ -10,6 +10,7 @@ namespace Tessera {
 
 // The program's thread: calls Run again and again with a pause of the loop
 // interval (16 ms, measured on the steady clock) after each call, or once.
+// A pass may ask for a different pause after itself (SetNextPauseMs).
 // Linux sleeps need no raised timer resolution, so a pass does nothing for
 // it.
 //
@@ -43,6 +44,11 @@ public:
     // One pass of the thread's work.
     virtual void Run() = 0;
 
+protected:
+    // From inside Run: the pause after this pass only, in milliseconds
+    // (0: the next pass at once), instead of the loop interval.
+    void SetNextPauseMs(int milliseconds) { m_nextPauseMs = milliseconds; }
+
 private:
     void ThreadProc();
 
@@ -50,6 +56,7 @@ private:
     std::atomic<bool> m_loop { true };
     std::atomic<int> m_intervalMs { kDefaultIntervalMs };
     std::atomic<std::uint32_t> m_startTick { 0 };
+    std::atomic<int> m_nextPauseMs { -1 }; // -1: the loop interval
 
     std::mutex m_mutex; // the pause and the done event
     std::condition_variable m_wake;

@@ -17,7 +17,7 @@ bool IsAlwaysRunTask(int code)
 
 bool IsKeyboardTask(int code)
 {
-    return code >= kTaskDeviceTypeChanged && code <= kTaskRestoreDefaults;
+    return (code >= kTaskDeviceTypeChanged && code <= kTaskRestoreDefaults) || code == kTaskCommand0A;
 }
 
 void TaskQueue::QueueTask(int code)
@@ -87,6 +87,13 @@ void TaskQueue::PopFront()
     std::lock_guard lock(m_mutex);
     if (!m_tasks.empty())
         m_tasks.pop_front();
+}
+
+bool TaskQueue::Waiting(int code) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tasks.size() > 1
+        && std::any_of(std::next(m_tasks.begin()), m_tasks.end(), [code](WorkerTask const& task) { return task.code == code; });
 }
 
 bool TaskQueue::Empty() const

@@ -41,6 +41,9 @@ public:
     // Removes the front task (nothing when empty).
     void PopFront();
     bool Empty() const;
+    // True when a task with `code` waits behind the front one (which may be
+    // running already and then no longer sees later changes).
+    bool Waiting(int code) const;
     std::size_t Size() const;
 
 private:

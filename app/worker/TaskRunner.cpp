@@ -71,6 +71,13 @@ void TaskRunner::Run(WorkerTask const& task)
         if (family == ProtocolFamily::Type3xx)
             m_lights.WriteStoredColors(TablesOf(window)->lightIndex);
         break;
+    case kTaskSelectCustomSet:
+        m_lights.SelectCustomLightFF(deviceType, { window.CurrentLightMode(), window.SelectedCustomSet() });
+        break;
+    case kTaskCommand0A:
+        if (family == ProtocolFamily::Type3xx)
+            m_lights.SendCommand0A();
+        break;
     case kTaskRestoreDefaults:
         RestoreDefaults(family, profile, layer);
         break;

@@ -52,13 +52,29 @@ void TaskWorker::RunTask(WorkerTask const& task)
 void TaskWorker::IdlePass()
 {
     auto const& rules = FamilyRulesFor(m_services.window.DeviceType());
-    if (rules.streamsLiveFrames && LiveFrameWanted())
-        m_runner.SendLiveFrame();
+    if (rules.streamsLiveFrames && LiveFrameWanted()) {
+        StreamingPass(rules);
+        return;
+    }
+    m_pacer.Stop();
     // Only the families whose keyboards report their status are listened to
     // and asked; for any other keyboard an unanswered question would force a
     // discovery pass every 5 s.
     if (rules.pollsStatus)
         m_services.status.PollStatus();
+}
+
+void TaskWorker::StreamingPass(DeviceFamilyRules const& rules)
+{
+    auto& clock = m_services.clock;
+    m_pacer.FrameDue(clock.NowMs());
+    m_runner.SendLiveFrame();
+    // The status read takes the gap before the next frame when it fits.
+    if (rules.pollsStatus && m_pacer.TakeStatusTurn(clock.NowMs()))
+        m_services.status.PollStatus();
+    int const pauseMs = m_pacer.MsUntilNextFrame(clock.NowMs());
+    m_lastPauseMs = pauseMs;
+    SetNextPauseMs(pauseMs);
 }
 
 bool TaskWorker::LiveFrameWanted()

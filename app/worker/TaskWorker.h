@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/worker/CThreadBasic.h"
+#include "app/worker/LiveFramePacer.h"
 #include "app/worker/TaskRunner.h"
 
 namespace Tessera {
@@ -17,7 +18,9 @@ namespace Tessera {
 // A pass with an empty queue and a device present: one live lighting frame
 // when the window shows the light page with a music or screen-colour mode,
 // then the status poll, each where the model's family has it
-// (DeviceFamilyRules).
+// (DeviceFamilyRules). While frames stream, the passes follow the frames'
+// deadlines instead of the 16 ms interval, and the status poll runs only in
+// a gap before the next deadline that holds it (LiveFramePacer).
 //
 // Nothing here touches toolkit controls: the window's state is read and its
 // effects requested through WorkerWindow, whose implementation posts them to
@@ -35,14 +38,19 @@ public:
     // The colour-upload arming and Type1xx parameter flags (window thread:
     // LightFlags::Apply on the light page's apply action).
     LightFlags& Flags() { return m_runner.Flags(); }
+    // The pause the last streaming pass asked for (tests).
+    int LastStreamingPauseMs() const { return m_lastPauseMs; }
 
 private:
     void RunTask(WorkerTask const& task);
     void IdlePass();
+    void StreamingPass(DeviceFamilyRules const& rules);
     bool LiveFrameWanted();
 
     WorkerServices m_services;
     TaskRunner m_runner;
+    LiveFramePacer m_pacer;
+    int m_lastPauseMs { -1 };
 };
 
 }

@@ -56,6 +56,34 @@ std::vector<Bytes> Firmware::output(Link link, Bytes const& report)
     return on_output(link, payload);
 }
 
+bool Firmware::live_colors(Link link, Bytes const& payload, std::vector<Bytes>& replies)
+{
+    if (!has_signature(payload))
+        return false;
+    std::uint8_t const code = payload[kCommandOffset];
+    if (code == kBeginKeyColorsCode) {
+        m_state.colorsArmed = true;
+        // The acknowledgement has the status shape, so a late one read as status does no harm.
+        Bytes reply = status_report(link);
+        reply[kCommandOffset] = kBeginKeyColorsCode;
+        replies.push_back(reply);
+        return true;
+    }
+    if (code >= kStreamFrameCode0 && code < kStreamFrameCode0 + kColorFramesPerTable) {
+        color_frame(false, code - kStreamFrameCode0, payload);
+        return true;
+    }
+    return false;
+}
+
+void Firmware::color_frame(bool stored, int frame, Bytes const& payload)
+{
+    auto& table = stored ? m_state.storedColors : m_state.streamedColors;
+    auto source = payload.begin() + kParameterOffset;
+    std::copy(source, source + kColorFrameBytes, table.begin() + frame * kColorFrameBytes);
+    ++(stored ? m_state.storedFrames : m_state.streamedFrames);
+}
+
 bool Firmware::settings(Bytes const& payload)
 {
     std::uint8_t value = payload[kParameterOffset];

@@ -43,6 +43,12 @@ protected:
 
     // Sleep time, key response time and Fn switch; false for any other command.
     bool settings(Bytes const& payload);
+    // The live key colours of the 300 family and of the keyboards up to
+    // 200: BeginKeyColors (answered in the status shape) and the six
+    // stream frames F0-F5. False for any other command.
+    bool live_colors(Link link, Bytes const& payload, std::vector<Bytes>& replies);
+    // One 54-byte frame of the stored or the streamed colour table.
+    void color_frame(bool stored, int frame, Bytes const& payload);
 
     bool ignore()
     {
@@ -55,6 +61,11 @@ protected:
 
 // Offsets of the signed frame of the 3xx family (and of the status query every family answers).
 inline constexpr std::size_t kCommandOffset = 4;
+// Per-key colour tables travel in six frames of 54 bytes.
+inline constexpr std::size_t kColorFrameBytes = 54;
+inline constexpr int kColorFramesPerTable = 6;
+inline constexpr std::uint8_t kBeginKeyColorsCode = 0x09;
+inline constexpr std::uint8_t kStreamFrameCode0 = 0xF0;
 inline constexpr std::size_t kParameterOffset = 5;
 bool has_signature(Bytes const& payload);
 

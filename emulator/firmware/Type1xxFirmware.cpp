@@ -41,8 +41,12 @@ bool store_piece(Table& table, std::size_t offset, std::size_t length, std::size
 }
 }
 
-std::vector<Bytes> Type1xxFirmware::on_output(Link, Bytes const& payload)
+std::vector<Bytes> Type1xxFirmware::on_output(Link link, Bytes const& payload)
 {
+    // Music and screen-colour lighting streams the same key colour frames as the 300 family.
+    std::vector<Bytes> replies;
+    if (live_colors(link, payload, replies))
+        return replies;
     auto& light = m_state.light;
     if (payload[0] == 0xFF && payload[1] == 0xFE && payload[2] == 0xAA && payload[3] == 0xFF) {
         m_state.restore_defaults();

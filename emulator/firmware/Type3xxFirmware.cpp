@@ -5,8 +5,8 @@
 namespace Tessera::Emulator {
 
 namespace {
-constexpr std::size_t kFrameBytes = 54;
-constexpr int kFramesPerTable = 6;
+constexpr std::size_t kFrameBytes = kColorFrameBytes;
+constexpr int kFramesPerTable = kColorFramesPerTable;
 
 enum Command : std::uint8_t {
     kMacroFrame0 = 0x00,
@@ -14,11 +14,9 @@ enum Command : std::uint8_t {
     kSetKeyFunction = 0x04,
     kSetLightMode = 0x07,
     kResetDevice = 0x08,
-    kBeginKeyColors = 0x09,
     kCommand0A = 0x0A,
     kApplyCustomLight = 0x0B,
     kResetKeyFunctions = 0x0F,
-    kStreamFrame0 = 0xF0,
     kStoredFrame0 = 0xF6,
 };
 
@@ -34,6 +32,9 @@ std::vector<Bytes> Type3xxFirmware::on_output(Link link, Bytes const& payload)
         ignore();
         return {};
     }
+    std::vector<Bytes> replies;
+    if (live_colors(link, payload, replies))
+        return replies;
     std::uint8_t code = payload[kCommandOffset];
     switch (code) {
     case kSetKeyFunction: key_function(payload); break;
@@ -42,13 +43,6 @@ std::vector<Bytes> Type3xxFirmware::on_output(Link link, Bytes const& payload)
         m_state.restore_defaults();
         ++m_state.deviceResets;
         break;
-    case kBeginKeyColors: {
-        m_state.colorsArmed = true;
-        // The acknowledgement has the status shape, so a late one read as status does no harm.
-        Bytes reply = status_report(link);
-        reply[kCommandOffset] = kBeginKeyColors;
-        return { reply };
-    }
     case kCommand0A: ++m_state.command0A; break;
     case kApplyCustomLight: m_state.light.customApplied = true; break;
     case kResetKeyFunctions:
@@ -59,8 +53,6 @@ std::vector<Bytes> Type3xxFirmware::on_output(Link link, Bytes const& payload)
     default:
         if (code <= kMacroFrame2)
             macro_frame(code - kMacroFrame0, payload);
-        else if (code >= kStreamFrame0 && code < kStreamFrame0 + kFramesPerTable)
-            color_frame(false, code - kStreamFrame0, payload);
         else if (code >= kStoredFrame0 && code < kStoredFrame0 + kFramesPerTable)
             color_frame(true, code - kStoredFrame0, payload);
         else
@@ -124,14 +116,6 @@ void Type3xxFirmware::light_mode(Bytes const& payload)
     light.direction = payload[kParameterOffset + 3];
     light.colorIndex = payload[kParameterOffset + 4];
     light.customApplied = false;
-}
-
-void Type3xxFirmware::color_frame(bool stored, int frame, Bytes const& payload)
-{
-    auto& table = stored ? m_state.storedColors : m_state.streamedColors;
-    auto source = payload.begin() + kParameterOffset;
-    std::copy(source, source + kFrameBytes, table.begin() + frame * kFrameBytes);
-    ++(stored ? m_state.storedFrames : m_state.streamedFrames);
 }
 
 }

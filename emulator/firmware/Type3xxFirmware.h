@@ -13,7 +13,6 @@ private:
     void macro_frame(int frame, Bytes const& payload);
     void key_function(Bytes const& payload);
     void light_mode(Bytes const& payload);
-    void color_frame(bool stored, int frame, Bytes const& payload);
 
     Bytes m_macro;          // block being assembled from frames 0-2
     int m_nextMacroFrame { 0 };

@@ -81,3 +81,21 @@ TEST_F(Type1xx, LightModeParametersAndReset)
 }
 
 }
+
+namespace {
+
+TEST_F(Type1xx, LiveColourFramesAreTakenLikeThe300Familys)
+{
+    auto const replies = firmware->output(Link::Cable, output_report({ 0xAA, 0x55, 0xCC, 0x33, 0x09 }));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(state.colorsArmed);
+    Bytes last = output_report({ 0xAA, 0x55, 0xCC, 0x33, 0xF5, 0x0A, 0x0B, 0x0C });
+    firmware->output(Link::Cable, last);
+    EXPECT_EQ(to_hex(Bytes(state.streamedColors.begin() + 270, state.streamedColors.begin() + 273)), "0a0b0c");
+    EXPECT_EQ(state.streamedFrames, 1);
+    // Stored frames are the 300 family's alone.
+    firmware->output(Link::Cable, output_report({ 0xAA, 0x55, 0xCC, 0x33, 0xF6, 0x01 }));
+    EXPECT_EQ(state.storedFrames, 0);
+}
+
+}
