@@ -156,7 +156,7 @@ bool ColourPatternPainter::Paint(int pattern, int brightnessPercent, double hue,
         return false;
     m_pattern = pattern;
     m_brightness = brightnessPercent;
-    int const value = static_cast<int>(brightnessPercent * kBrightnessToValue);
+    int const value = static_cast<int>(std::lround(brightnessPercent * kBrightnessToValue));
     int const hueDegrees = static_cast<int>(PositiveMod(hue, kFullCircle));
 
     if (pattern < static_cast<int>(kSingleColours.size())) {

@@ -68,11 +68,14 @@ void MusicAnalysis::Decay()
         band *= factor;
 }
 
-void MusicAnalysis::AddPacket(std::span<float const> packet, std::size_t frames)
+void MusicAnalysis::AddPacket(std::span<float const> packet)
 {
-    if (frames == 0)
+    if (packet.empty())
         return;
-    std::size_t const samples = (frames - 1) / kFloatsPerSample + 1;
+    // Every float of the packet: a stereo packet read as if its frame count
+    // were its float count would lose its second half and join the halves
+    // of two packets into one false waveform.
+    std::size_t const samples = (packet.size() - 1) / kFloatsPerSample + 1;
     float const scale = kSampleScale * static_cast<float>(m_settings.gain);
     for (std::size_t s = 0; s < samples; ++s) {
         float sum = 0.0f;

@@ -46,10 +46,11 @@ public:
 
     // Start of a frame: the raw bands fade by the decay percentage.
     void Decay();
-    // One captured packet of `frames` frames: the floats from its start in
-    // groups of four, ((frames − 1) div 4) + 1 samples. Floats past the end
-    // of `packet` count as silence; values that are not finite as well.
-    void AddPacket(std::span<float const> packet, std::size_t frames);
+    // One captured packet of interleaved floats, in groups of four from its
+    // start: ((floats − 1) div 4) + 1 samples, each the mean of its group
+    // × 2 × gain. A short last group is filled with silence, and values
+    // that are not finite count as silence.
+    void AddPacket(std::span<float const> packet);
     // End of a frame: spectrum, bands, smoothing and levels.
     void Analyse();
 

@@ -30,7 +30,7 @@ void Visualizer::SetFadeLength(unsigned frames)
     m_fadeLength = frames;
 }
 
-void Visualizer::OnPacket(std::span<float const> samples, std::size_t frames) { m_analysis.AddPacket(samples, frames); }
+void Visualizer::OnPacket(std::span<float const> samples, std::size_t) { m_analysis.AddPacket(samples); }
 
 void Visualizer::Sleep()
 {
