@@ -45,8 +45,8 @@ void MusicFrame(benchmark::State& state)
         benchmark::DoNotOptimize(out.pixels.data());
         hue = hue >= 355 ? 0 : hue + 5;
     }
-    state.counters["share_of_15ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1.0 / 0.015,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time of one frame as a share of the 15 ms frame period (CPU time).
+    state.counters["share_of_15ms"] = benchmark::Counter(0.015, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(MusicFrame)->Arg(15)->Arg(17)->Arg(9)->Unit(benchmark::kMicrosecond);
 

@@ -54,8 +54,11 @@ void ScreenSample(benchmark::State& state)
     ScreenView view;
     ScreenArea area;
     for (auto _ : state) {
-        if (capture->Capture(view, area) != ScreenCaptureResult::Captured || !ReduceScreen(view, area, reduced)) {
-            state.SkipWithError("no capture");
+        auto const result = capture->Capture(view, area);
+        if (result != ScreenCaptureResult::Captured || !ReduceScreen(view, area, reduced)) {
+            static std::string message;
+            message = "no capture: result " + std::to_string(static_cast<int>(result)) + " by " + capture->Method();
+            state.SkipWithError(message.c_str());
             break;
         }
         grid.Fill(reduced, 6, 21);
