@@ -7,12 +7,17 @@
 // Prints every latency, then the median and the 95th percentile.
 //
 // Usage: tessera-music-latency --config data/config.xml [--clicks 100] [--gap-ms 600]
-// Environment: PULSE_SERVER, TESSERA_HIDAPI, TESSERA_EMULATOR_SOCKET.
+//        tessera-music-latency --config data/config.xml --screen SECONDS
+// Environment: PULSE_SERVER, TESSERA_HIDAPI, TESSERA_EMULATOR_SOCKET; DISPLAY
+// for --screen, which instead covers the screen's left half red and its
+// right half blue and streams the screen engine's frames for SECONDS.
 #include "app/worker/LightWriter.h"
 #include "config/DescriptionFile.h"
+#include "config/KeyboardModel.h"
 #include "device/DeviceDiscovery.h"
 #include "lighting/engines/LightingEngines.h"
 
+#include <X11/Xlib.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -45,15 +50,27 @@ struct NullScreen final : DeviceScreen {
     void ResetDeviceSelector() override { }
     void SetDeviceSelectorState(int, int) override { }
     void SetStatusTitle(int) override { }
-    void UseModel(int) override { }
+    void UseModel(int type) override { deviceType = type; }
     void ApplyPageVisibility(int) override { }
     void ShowConnected(int, std::string const&, int) override { }
     void ShowHidden(bool) override { }
     void SetConnectionIcon(std::string const&) override { }
     void Redraw() override { }
+    int deviceType { 0 };
 };
 struct NoTasks final : DeviceTaskQueue {
     void QueueTask(int) override { }
+};
+struct NoDatabase final : ModelDatabase {
+    void SwitchToModel(std::wstring const&) override { }
+};
+struct NoView final : ModelLoadView {
+    void SetTabVisible(int, bool) override { }
+    void SetFirmwareUpdateVisible(bool) override { }
+    void SetLightSliderLimits(int, int) override { }
+    void ClearKeyboardPicture(int) override { }
+    void SetKeyboardPicture(int, KeyRect const&, std::wstring const&, int, int) override { }
+    void AddKeyItem(int, KeyItem const&) override { }
 };
 
 KeyboardModelState Grid(std::map<int, int>& lightIndex)
@@ -91,6 +108,28 @@ private:
     LiveKeyColors& m_live;
 };
 
+// Two windows of known colours over the whole screen: red left, blue right.
+Display* CoverScreen()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return nullptr;
+    int const screen = DefaultScreen(display);
+    int const width = DisplayWidth(display, screen);
+    int const height = DisplayHeight(display, screen);
+    unsigned long const colours[] { 0xFF0000, 0x0000FF };
+    for (int half = 0; half < 2; ++half) {
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = colours[half];
+        Window const window = XCreateWindow(display, DefaultRootWindow(display), half * width / 2, 0, static_cast<unsigned>(width / 2),
+            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, window);
+    }
+    XSync(display, False);
+    return display;
+}
+
 double Percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -105,11 +144,14 @@ int main(int argc, char** argv)
     std::string config = "data/config.xml";
     int clicks = 100;
     int gapMs = 600;
+    int screenSeconds = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--config"))
             config = argv[i + 1];
         else if (!std::strcmp(argv[i], "--clicks"))
             clicks = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--screen"))
+            screenSeconds = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--gap-ms"))
             gapMs = std::max(200, std::atoi(argv[i + 1]));
     }
@@ -129,14 +171,33 @@ int main(int argc, char** argv)
     LightFlags flags;
     LightWriter writer(database, manager, SystemDeviceClock(), flags);
 
+    // The key grid and light slots of the keyboard found, from its layout
+    // (a made-up 6 × 21 grid when the layout cannot be read).
     std::map<int, int> lightIndex;
+    KeyboardModelState model = Grid(lightIndex);
+    {
+        auto const description = ReadDescriptionFile(std::filesystem::path(config).wstring(), nullptr, nullptr);
+        NoDatabase noDatabase;
+        NoView noView;
+        KeyboardModelState loaded;
+        ModelLoadContext const context { std::filesystem::path(config).parent_path().wstring(), description.models, noDatabase, noView };
+        if (LoadKeyboardModel(screen.deviceType, context, loaded) && loaded.rowCount > 0 && loaded.columnCount > 0) {
+            model = loaded;
+            lightIndex = loaded.lightIndex;
+        }
+    }
     LiveKeyColors live;
-    live.SetGrid(Grid(lightIndex));
+    live.SetGrid(model);
     auto engines = LightingEngines::MakeDefault(live);
-    engines->SetKeyGrid(kRows, kColumns);
+    engines->SetKeyGrid(model.rowCount, model.columnCount);
     engines->Music().SetLook({ 1, 0, 100, 300 }); // white bars on black
     engines->Start();
-    engines->ApplyLightFlags(kEngineFlagMusic);
+    Display* cover = screenSeconds > 0 ? CoverScreen() : nullptr;
+    if (screenSeconds > 0 && !cover) {
+        std::fprintf(stderr, "no display to cover\n");
+        return 2;
+    }
+    engines->ApplyLightFlags(screenSeconds > 0 ? kEngineFlagScreen : kEngineFlagMusic);
 
     // The frame thread: as the worker, one frame every 15 ms to a deadline.
     WatchedColours colours(live);
@@ -163,6 +224,16 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(deadline);
         }
     });
+
+    if (screenSeconds > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(screenSeconds));
+        running = false;
+        frames.join();
+        engines->Stop();
+        XCloseDisplay(cover);
+        std::printf("screen frames streamed for %d s\n", screenSeconds);
+        return 0;
+    }
 
     // The player: silence in 5 ms chunks with a short buffer, a click now and then.
     pa_sample_spec const spec { PA_SAMPLE_FLOAT32NE, kRate, 2 };
