@@ -40,16 +40,18 @@ protected:
             GTEST_SKIP() << "pulseaudio and pactl are needed";
         m_socket = (m_dir.path() / "native").string();
         m_server = "unix:" + m_socket;
+        // Before any capture thread runs: the sound library reads the
+        // environment on its own thread.
         setenv("PULSE_SERVER", m_server.c_str(), 1);
         setenv("HOME", m_dir.path().c_str(), 1);
+        std::string const runtime = (m_dir.path() / "runtime").string();
+        std::filesystem::create_directories(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     void TearDown() override { unsetenv("PULSE_SERVER"); }
 
     bool StartServer()
     {
-        std::string const runtime = (m_dir.path() / "runtime").string();
-        std::filesystem::create_directories(runtime);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         m_pulse = std::make_unique<Process>(std::vector<std::string> { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
             "--use-pid-file=no", "--log-target=file:" + (m_dir.path() / "pulse.log").string(),
             "-L", "module-native-protocol-unix socket=" + m_socket + " auth-anonymous=1",
