@@ -59,7 +59,11 @@ void ScreenLight::RunSample()
     if (result != ScreenCaptureResult::Captured || !ReduceScreen(view, area, m_reduced))
         return; // the keys keep the last good colours
     m_warned = false;
-    m_grid.Fill(m_reduced, m_rows.load(), m_columns.load());
+    int const rows = m_rows.load();
+    int const columns = m_columns.load();
+    if (rows <= 0 || columns <= 0)
+        return; // no model loaded: no key to colour
+    m_grid.Fill(m_reduced, rows, columns);
     m_sink.Paint([this](KeyColorImage& image) { m_grid.PaintImage(image); });
 }
 
