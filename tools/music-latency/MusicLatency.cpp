@@ -8,9 +8,11 @@
 //
 // Usage: tessera-music-latency --config data/config.xml [--clicks 100] [--gap-ms 600]
 //        tessera-music-latency --config data/config.xml --screen SECONDS
+//        tessera-music-latency --config data/config.xml --tone SECONDS
 // Environment: PULSE_SERVER, TESSERA_HIDAPI, TESSERA_EMULATOR_SOCKET; DISPLAY
 // for --screen, which instead covers the screen's left half red and its
-// right half blue and streams the screen engine's frames for SECONDS.
+// right half blue and streams the screen engine's frames for SECONDS;
+// --tone plays a quiet 1 kHz tone for SECONDS and streams the music frames.
 #include "app/worker/LightWriter.h"
 #include "config/DescriptionFile.h"
 #include "config/KeyboardModel.h"
@@ -145,6 +147,7 @@ int main(int argc, char** argv)
     int clicks = 100;
     int gapMs = 600;
     int screenSeconds = 0;
+    int toneSeconds = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--config"))
             config = argv[i + 1];
@@ -152,6 +155,8 @@ int main(int argc, char** argv)
             clicks = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--screen"))
             screenSeconds = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--tone"))
+            toneSeconds = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--gap-ms"))
             gapMs = std::max(200, std::atoi(argv[i + 1]));
     }
@@ -254,6 +259,20 @@ int main(int argc, char** argv)
     std::vector<float> click(kClickFrames * 2);
     for (int i = 0; i < kClickFrames; ++i)
         click[static_cast<std::size_t>(2 * i)] = click[static_cast<std::size_t>(2 * i + 1)] = 0.9f * static_cast<float>(std::sin(2 * M_PI * kClickHz * i / kRate));
+    if (toneSeconds > 0) {
+        std::vector<float> tone(static_cast<std::size_t>(kRate) * 2);
+        for (int i = 0; i < kRate; ++i)
+            tone[static_cast<std::size_t>(2 * i)] = tone[static_cast<std::size_t>(2 * i + 1)] = 0.002f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / kRate));
+        for (int second = 0; second < toneSeconds; ++second)
+            pa_simple_write(player, tone.data(), tone.size() * sizeof(float), &paError);
+        // Stop while the tone still plays, so the last frames show it.
+        running = false;
+        frames.join();
+        pa_simple_free(player);
+        engines->Stop();
+        std::printf("music frames streamed for %d s of tone\n", toneSeconds);
+        return 0;
+    }
     auto const chunksPerGap = gapMs / 5;
     std::this_thread::sleep_for(std::chrono::seconds(2)); // the monitor settles on its latency
     for (int n = 0; n < clicks; ++n) {
