@@ -1,6 +1,7 @@
 // The engines' threads against the live key colours the worker reads:
 // run under ThreadSanitizer.
 #include "lighting/engines/EngineSettings.h"
+#include "lighting/KeyColorFrames.h"
 #include "lighting/engines/LightingEngines.h"
 
 #include "MusicTestSupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 using namespace Tessera;
@@ -135,25 +137,29 @@ TEST(EngineThreads, SwitchingModesUnderAReadingWorkerHasNoRace)
     rig.engines->Start();
     std::atomic<bool> reading { true };
     std::atomic<long> reads { 0 };
+    // The worker's frame builder, every few milliseconds.
+    std::map<int, int> lightIndex;
+    for (int key = 0; key < 126; ++key)
+        lightIndex[key] = key;
     std::thread worker([&] {
-        std::vector<KeyColor> keys(126);
+        LiveFrameBuilder builder;
         while (reading) {
-            rig.live.CopyKeyColors(keys);
+            builder.Build(rig.live, lightIndex);
             ++reads;
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(2ms);
         }
     });
     std::thread feeder([&] {
-        for (int i = 0; i < 150 && reading; ++i) {
+        for (int i = 0; i < 400 && reading; ++i) {
             rig.audio->Queue(EngineTest::BinTone(5, 0.5f, 64));
             std::this_thread::sleep_for(5ms);
         }
     });
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         rig.engines->ApplyLightFlags(round % 2 == 0 ? kEngineFlagMusic : kEngineFlagScreen);
         rig.engines->Music().SetLook({ round, 15, 80, 250 + round });
         rig.engines->Screen().SetSampleTime(round % 2 == 0 ? 33 : 99);
-        std::this_thread::sleep_for(120ms);
+        std::this_thread::sleep_for(200ms);
     }
     rig.engines->ApplyLightFlags(0);
     feeder.join();
