@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lighting/engines/EngineSettings.h"
+#include "lighting/engines/LightingEngines.h"
 #include "lighting/engines/ScreenLight.h"
 #include "lighting/engines/Visualizer.h"
 
@@ -36,6 +37,11 @@ class MusicLayerEditor {
 public:
     // `music` and `screen` may be null (no engines: values are only stored).
     MusicLayerEditor(DeviceDatabase& database, Visualizer* music, ScreenLight* screen);
+    // The main window's engines (null: values are only stored).
+    MusicLayerEditor(DeviceDatabase& database, LightingEngines* engines)
+        : MusicLayerEditor(database, engines ? &engines->Music() : nullptr, engines ? &engines->Screen() : nullptr)
+    {
+    }
 
     // Reads (creating it on first use) the selected layer and the sample
     // time and hands them to the engines; false when the layer could not

@@ -36,6 +36,7 @@ enum MusicControlText : int {
     kTextBackground = 3302,
     kTextBackgroundBrightness = 3303,
     kTextSampleTime = 3304,
+    kTextMusicLayer = 101, // the first music layer's name: "<text> 1"
 };
 
 // The light page's music controls (foreground and background pattern,
