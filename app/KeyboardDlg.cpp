@@ -65,6 +65,7 @@ KeyboardDlg::~KeyboardDlg()
     m_updateTasks->CancelDownloads();
     if (m_worker)
         m_worker->Stop();
+    m_engines->Stop();
     if (m_monitor)
         m_monitor->Stop();
     if (m_services.instance)
@@ -249,6 +250,7 @@ void KeyboardDlg::StartWorker()
         m_services.database, *this, *m_statusPoll, *this };
     m_worker = std::make_unique<TaskWorker>(services);
     m_worker->Start();
+    m_engines->Start();
 }
 
 void KeyboardDlg::QueueMacroDeletedAndWait(int macroId)

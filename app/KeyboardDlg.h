@@ -20,6 +20,7 @@
 #include "device/DeviceStatus.h"
 #include "keys/HostFunction.h"
 #include "lighting/KeyColorSource.h"
+#include "lighting/engines/LightingEngines.h"
 #include "lighting/LiveKeyColors.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/TrayIcon.h"
@@ -157,7 +158,12 @@ public:
     void SetCurrentLayer(int layer) override { m_layer = layer; }
     void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
     void SetSelectedCustomSet(int position) override { m_customSet = position; }
-    void SetLightPageFlags(int flags) override { m_lightFlags = flags; }
+    void SetLightPageFlags(int flags) override
+    {
+        m_lightFlags = flags;
+        m_engines->ApplyLightFlags(flags);
+    }
+    LightingEngines* Engines() override { return m_engines.get(); }
     UpdateMarks* Updates() override { return &m_updateMarks; }
     HidTransport& Keyboard() override;
     void ReloadPages() override { ReloadPagesAfterReset(); }
@@ -298,6 +304,8 @@ private:
     std::atomic<int> m_lightFlags { 0 };
     // The engines' images and the key grid, read by the worker's live frames.
     LiveKeyColors m_liveColors;
+    // The music and screen engines painting into m_liveColors.
+    std::unique_ptr<LightingEngines> m_engines { LightingEngines::MakeDefault(m_liveColors) };
 
     // Version checks and updates (tasks 14-19), app/UpdateTasks.
     UpdateMarks m_updateMarks;

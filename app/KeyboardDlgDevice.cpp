@@ -57,6 +57,7 @@ void KeyboardDlg::LoadModel(int deviceType)
     if (!LoadKeyboardModel(deviceType, context, *state))
         std::fprintf(stderr, "tessera: the layout of device type %d could not be read\n", deviceType);
     m_liveColors.SetGrid(*state);
+    m_engines->SetKeyGrid(state->rowCount, state->columnCount);
     {
         std::lock_guard lock(m_modelMutex);
         m_model = std::move(state);

@@ -74,6 +74,8 @@ public:
     bool GetConfigValue(std::wstring const& key, std::wstring& value);
     bool SetConfigValue(std::wstring const& key, std::wstring const& value);
     void InsertDefaultConfig();
+    // Stores a setting, adding its row when the table has none yet.
+    bool StoreConfigValue(std::wstring const& key, std::wstring const& value);
 
     // Profiles (t_profile_data).
     int AddProfile(ProfileData const& profile);

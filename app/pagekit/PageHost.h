@@ -13,6 +13,7 @@ namespace Tessera {
 
 class DeviceDatabase;
 class FileDialogs;
+class LightingEngines;
 class HidTransport;
 class SettingsStore;
 class UpdateMarks;
@@ -110,6 +111,9 @@ public:
     // The light page's apply action: the next per-key upload or live frame
     // begins with BeginKeyColors, and the next Type1xx light write sends the mode.
     virtual void ArmLightWrites() { }
+    // The music and screen engines the light page's music controls set up;
+    // null where the window runs none.
+    virtual LightingEngines* Engines() { return nullptr; }
 };
 
 }

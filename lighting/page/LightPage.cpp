@@ -16,6 +16,7 @@
 #include <lumoui/MText.h>
 #include <lumoui/PaintManager.h>
 
+#include <cstdio>
 namespace Tessera {
 
 using namespace LumoUI;
@@ -83,6 +84,7 @@ LightPage::LightPage(PageHost& host)
     : PageController(kIdPageLighting, kTextTabLighting)
     , m_host(host)
     , m_editor(host.Database())
+    , m_musicLayer(host.Database(), host.Engines())
 {
 }
 
@@ -153,6 +155,7 @@ void LightPage::BuildColourControls(MPanel& panel)
     m_setApply = Make<MButton>(panel, L"MButton", kIdColourSetApply, DialogText(kTextColourSetSave).c_str());
     if (m_setApply)
         m_setApply->SetImage(L"btn_apply.png", 4);
+    m_musicControls.Build(panel);
     ReloadTexts();
 }
 
@@ -200,11 +203,14 @@ void LightPage::LayoutContent(CRect area)
     x = area.left + 1100;
     PlaceAt(m_sets, x, top, 140, 38);
     PlaceAt(m_setApply, x, top + 48, 140, 38);
+    // Music and screen modes show their own controls in the free colour's place.
+    m_musicControls.Layout(CRect(area.left + 640, top, area.left + 1040, bottom));
 }
 
 void LightPage::ReloadTexts()
 {
     PageController::ReloadTexts();
+    m_musicControls.ReloadTexts();
     int const texts[] = { kTextBrightness, kTextSpeed, kTextDirection, kTextColour };
     for (std::size_t i = 0; i < m_texts.size() && i < std::size(texts); ++i)
         if (auto* text = dynamic_cast<MControlFont*>(m_texts[i]))
@@ -291,6 +297,8 @@ void LightPage::BuildLightModeList()
     if (!m_list)
         return;
     auto const model = m_host.ModelTables();
+    if (!m_musicLayer.Load(DialogText(kTextMusicLayer), model->rgbKeyboard))
+        std::fprintf(stderr, "tessera: the music layer settings could not be read or stored\n");
     LightModeCatalog const catalog = CheckLightModes(model->lightModes);
     LogLightProblems(catalog.problems);
     std::vector<LightData> const rows = m_editor.Rows(DefaultsFor(catalog, *model));
@@ -335,6 +343,7 @@ bool LightPage::ApplySelected()
 void LightPage::ShowControls(LightData const& row)
 {
     m_shown = ControlsFor(row.config_func);
+    m_musicControls.Show(m_shown.music, m_shown.screen);
     LightControlValues const values = ValuesFor(row);
     if (m_keyboard) {
         m_keyboard->SetKeyboardCtrlMode(KBMODE_LIGHT);

@@ -6,6 +6,7 @@
 #include "lighting/LightModeCatalog.h"
 #include "lighting/LightModeEditor.h"
 #include "lighting/LightModeRules.h"
+#include "lighting/page/MusicControls.h"
 
 #include <lumoui/ImageList.h>
 #include <lumoui/KeyboardCtrl.h>
@@ -126,6 +127,8 @@ private:
 
     PageHost& m_host;
     LightModeEditor m_editor;
+    MusicLayerEditor m_musicLayer;
+    MusicControls m_musicControls { m_musicLayer };
     int m_mode { 0 };
     int m_attribute { 0 };
     LightControls m_shown;

@@ -39,6 +39,7 @@ bool IsRelease(unsigned code)
 
 void LightPage::AddNotifications(NotificationTable& table)
 {
+    m_musicControls.AddNotifications(table);
     table.Add(kIdLightModeList, NOTIFY_CLICK, [this](unsigned, unsigned, WPARAM, LPARAM) { OnModeSelected(); });
     table.Add(kIdBrightnessSlider, kAny, [this](unsigned, unsigned code, WPARAM position, LPARAM) {
         if (IsPosition(code))
