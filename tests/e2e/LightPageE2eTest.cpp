@@ -340,11 +340,10 @@ TEST_F(LightPageOnADesktop, Tk202PageInChinese)
     Keep("zh-mode5");
 }
 
-// The dragged rectangle: xdotool's press, moves and release do not reach
-// the picture's frame selection on the test desktop (not even the press:
-// the key under it is not toggled either), while clicks do. Kept disabled
-// until the pointer path of a drag is understood.
-TEST_F(LightPageOnADesktop, DISABLED_Tk301DraggedRectanglePaintsItsKeys)
+// The dragged rectangle: a press above the middle of Z, moves to below the
+// middle of M, release. The rectangle must be at least 6 pixels high: a drag
+// along one pixel row spans an empty rectangle and paints nothing.
+TEST_F(LightPageOnADesktop, Tk301DraggedRectanglePaintsItsKeys)
 {
     Open("301", "tk301");
     ScrollListToEnd();
@@ -352,11 +351,18 @@ TEST_F(LightPageOnADesktop, DISABLED_Tk301DraggedRectanglePaintsItsKeys)
     ASSERT_TRUE(LightIs("mode", 23));
     Click(kFirstSwatchX + kSwatchRed * kSwatchStep, SwatchY());
     std::this_thread::sleep_for(kSettle);
-    Drag(KeyOf("Z"), KeyOf("M"));
+    constexpr int kHalfHeight = 10; // inside the 42-pixel keys of the row
+    Key const& z = KeyOf("Z");
+    Key const& m = KeyOf("M");
+    std::string const before = Dump();
+    Drag(Key { z.x, z.y - kHalfHeight }, Key { m.x, m.y + kHalfHeight });
     for (char const* caption : { "Z", "X", "C", "V", "B", "N", "M" }) {
         Key const& key = KeyOf(caption);
         EXPECT_TRUE(Holds([&](std::string const& json) { return StoredColour(json, key.lightIndex) == "ff0000"; })) << caption;
     }
-    EXPECT_EQ(StoredColour(Dump(), KeyOf("P").lightIndex), "000000");
+    // The rows above keep their colours.
+    std::string const after = Dump();
+    for (char const* caption : { "P", "A" })
+        EXPECT_EQ(StoredColour(after, KeyOf(caption).lightIndex), StoredColour(before, KeyOf(caption).lightIndex)) << caption;
     Keep("rectangle");
 }
