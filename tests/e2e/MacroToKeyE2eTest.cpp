@@ -24,6 +24,10 @@ constexpr Point kPictureTopLeft { 104, 150 };
 constexpr int kKeyHalf = 21;
 constexpr int kF5Code = 0x3E;
 constexpr Point kF5 { kPictureTopLeft.x + 317 + kKeyHalf, kPictureTopLeft.y + 18 + kKeyHalf };
+// The key dialog's list of values (macros in macro mode) and the first row
+// of its drop-down list (30 pixels a row).
+constexpr Point kValueList { 510, 179 };
+constexpr Point kFirstListRow { 60, 15 };
 constexpr int kBaseLayerByte = 1;
 constexpr int kMacroFunctionType = 3;
 // The pointer rests here (the page title, the dialogs' caption) between clicks.
@@ -187,6 +191,11 @@ TEST_F(MacroToKeyOnADesktop, ARecordedMacroGoesToAKeyAndLeavesItWhenDeleted)
     Settle();
     ASSERT_NO_FATAL_FAILURE(OpenMacroDialogOfF5());
     std::cout << "dialog: " << Shot("CustomKeyDlg", "macro-to-key-dialog-en") << "\n";
+    ASSERT_TRUE(ClickIn("CustomKeyDlg", kValueList));
+    ASSERT_TRUE(WaitForWindow("ComboBox Window"));
+    std::cout << "macro list: " << Shot("ComboBox Window", "macro-to-key-macro-list-en") << "\n";
+    ASSERT_TRUE(ClickIn("ComboBox Window", kFirstListRow));
+    ASSERT_TRUE(WaitGone("ComboBox Window"));
     ASSERT_TRUE(ClickIn("CustomKeyDlg", kCustomKeyConfirm));
     ASSERT_TRUE(WaitGone("CustomKeyDlg"));
     WaitIdle();
