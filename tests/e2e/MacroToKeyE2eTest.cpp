@@ -1,7 +1,8 @@
 // A macro crosses two pages: recorded on the macro page by typing into
-// another program, given to a key through the key page's menu and dialog,
-// then deleted on the macro page; the keyboard emulator and the database
-// file show the key taking the macro and losing it again.
+// another program, given to F5 of both layers through the key page's menu and
+// dialog, then deleted on the macro page; the keyboard emulator and the
+// database file show the key taking the macro and losing it again in both
+// layers, whichever layer the page shows.
 #include "DesktopSession.h"
 #include "PageDriving.h"
 
@@ -28,7 +29,11 @@ constexpr Point kF5 { kPictureTopLeft.x + 317 + kKeyHalf, kPictureTopLeft.y + 18
 // of its drop-down list (30 pixels a row).
 constexpr Point kValueList { 510, 179 };
 constexpr Point kFirstListRow { 60, 15 };
+// The layer buttons right of the picture; the keyboard's layer bytes.
+constexpr Point kBaseLayerButton { 1219, 165 };
+constexpr Point kFnLayerButton { 1219, 201 };
 constexpr int kBaseLayerByte = 1;
+constexpr int kFnLayerByte = 2;
 constexpr int kMacroFunctionType = 3;
 // The pointer rests here (the page title, the dialogs' caption) between clicks.
 constexpr Point kRest { 2, 2 };
@@ -139,10 +144,10 @@ protected:
         return Sql("SELECT r.type || ' ' || r.value || ' ' || r.desc FROM t_macrorecord r JOIN t_macro_data m "
                    "ON m.macro_id = r.macro_id WHERE m.name = 'Macro 1' ORDER BY r.record_index;");
     }
-    std::string KeyRow(int key)
+    std::string KeyRow(int layer, int key)
     {
-        return Sql("SELECT macro_type || ',' || macro_value FROM t_key_macro_data WHERE profile=1 AND fn_layer=0 AND key_code="
-            + std::to_string(key) + ";");
+        return Sql("SELECT macro_type || ',' || macro_value FROM t_key_macro_data WHERE profile=1 AND fn_layer=" + std::to_string(layer)
+            + " AND key_code=" + std::to_string(key) + ";");
     }
 
     // Records the typing of "Hi!" and Enter into the other window as a new macro.
@@ -173,6 +178,19 @@ protected:
         Settle();
     }
 
+    // Picks the first macro of the open key dialog's list and confirms.
+    void PickFirstMacroAndConfirm(std::string const& listShot)
+    {
+        ASSERT_TRUE(ClickIn("CustomKeyDlg", kValueList));
+        ASSERT_TRUE(WaitForWindow("ComboBox Window"));
+        std::cout << "macro list: " << Shot("ComboBox Window", listShot) << "\n";
+        ASSERT_TRUE(ClickIn("ComboBox Window", kFirstListRow));
+        ASSERT_TRUE(WaitGone("ComboBox Window"));
+        ASSERT_TRUE(ClickIn("CustomKeyDlg", kCustomKeyConfirm));
+        ASSERT_TRUE(WaitGone("CustomKeyDlg"));
+        WaitIdle();
+    }
+
     std::unique_ptr<DesktopSession> m_session;
 };
 
@@ -191,14 +209,7 @@ TEST_F(MacroToKeyOnADesktop, ARecordedMacroGoesToAKeyAndLeavesItWhenDeleted)
     Settle();
     ASSERT_NO_FATAL_FAILURE(OpenMacroDialogOfF5());
     std::cout << "dialog: " << Shot("CustomKeyDlg", "macro-to-key-dialog-en") << "\n";
-    ASSERT_TRUE(ClickIn("CustomKeyDlg", kValueList));
-    ASSERT_TRUE(WaitForWindow("ComboBox Window"));
-    std::cout << "macro list: " << Shot("ComboBox Window", "macro-to-key-macro-list-en") << "\n";
-    ASSERT_TRUE(ClickIn("ComboBox Window", kFirstListRow));
-    ASSERT_TRUE(WaitGone("ComboBox Window"));
-    ASSERT_TRUE(ClickIn("CustomKeyDlg", kCustomKeyConfirm));
-    ASSERT_TRUE(WaitGone("CustomKeyDlg"));
-    WaitIdle();
+    ASSERT_NO_FATAL_FAILURE(PickFirstMacroAndConfirm("macro-to-key-macro-list-en"));
 
     // The keyboard holds the macro for F5: layer, key, play count, step
     // count, then usage and action of each step, a release with bit 7.
@@ -217,8 +228,20 @@ TEST_F(MacroToKeyOnADesktop, ARecordedMacroGoesToAKeyAndLeavesItWhenDeleted)
         bool const release = step.starts_with("3 ");
         EXPECT_EQ((block[5 + 2 * i] & 0x80) != 0, release) << "step " << i;
     }
-    EXPECT_EQ(KeyRow(kF5Code), std::to_string(kMacroFunctionType) + "," + macroId);
+    std::string const macroRecord = std::to_string(kMacroFunctionType) + "," + macroId;
+    EXPECT_EQ(KeyRow(0, kF5Code), macroRecord);
     std::cout << "key page: " << Shot("Tessera", "macro-to-key-marked-en") << "\n";
+
+    // F5 of the Fn layer gets the macro too; the user goes back to the base layer.
+    ASSERT_TRUE(Click(kFnLayerButton));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(OpenMacroDialogOfF5());
+    ASSERT_NO_FATAL_FAILURE(PickFirstMacroAndConfirm("macro-to-key-macro-list-fn-en"));
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return !MacroBlock(kFnLayerByte, kF5Code).empty(); }, kStateTimeoutMs));
+    EXPECT_EQ(KeyRow(1, kF5Code), macroRecord);
+    std::cout << "key page, Fn layer: " << Shot("Tessera", "macro-to-key-marked-fn-en") << "\n";
+    ASSERT_TRUE(Click(kBaseLayerButton));
+    Settle();
 
     // Deleting the macro on its page takes it off the key.
     ASSERT_TRUE(Click(kMacroTab));
@@ -230,7 +253,10 @@ TEST_F(MacroToKeyOnADesktop, ARecordedMacroGoesToAKeyAndLeavesItWhenDeleted)
     WaitIdle();
     EXPECT_TRUE(DesktopSession::WaitFor([&] { return MacroBlock(kBaseLayerByte, kF5Code).empty(); }, kStateTimeoutMs))
         << "F5 keeps the deleted macro on the keyboard";
-    EXPECT_EQ(KeyRow(kF5Code), "");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return MacroBlock(kFnLayerByte, kF5Code).empty(); }, kStateTimeoutMs))
+        << "F5 of the Fn layer keeps the deleted macro on the keyboard";
+    EXPECT_EQ(KeyRow(0, kF5Code), "");
+    EXPECT_EQ(KeyRow(1, kF5Code), "");
     ASSERT_TRUE(Click(kKeysTab));
     Settle();
     std::cout << "key page after the delete: " << Shot("Tessera", "macro-to-key-unmarked-en") << "\n";
@@ -243,5 +269,5 @@ TEST_F(MacroToKeyOnADesktop, ARecordedMacroGoesToAKeyAndLeavesItWhenDeleted)
     EXPECT_NE(Window("CustomKeyDlg"), 0ul) << "the dialog stays with nothing to choose";
     ASSERT_TRUE(Xdotool({ "key", "--clearmodifiers", "Escape" }));
     ASSERT_TRUE(WaitGone("CustomKeyDlg"));
-    EXPECT_EQ(KeyRow(kF5Code), "");
+    EXPECT_EQ(KeyRow(0, kF5Code), "");
 }
