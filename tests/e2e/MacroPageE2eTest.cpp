@@ -30,10 +30,8 @@ class MacroPageOnADesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
+        if (std::string missing = MissingPageTool(); !missing.empty())
             GTEST_SKIP() << missing << " is not installed";
-        if (std::system("command -v sqlite3 >/dev/null") != 0)
-            GTEST_SKIP() << "sqlite3 is not installed";
         m_background = LoadPng(Skin("bk_main.png"));
         ASSERT_FALSE(m_background.Empty());
     }

@@ -57,10 +57,8 @@ class MacroToKeyOnADesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
+        if (std::string missing = MissingPageTool(); !missing.empty())
             GTEST_SKIP() << missing << " is not installed";
-        if (std::system("command -v sqlite3 >/dev/null") != 0)
-            GTEST_SKIP() << "sqlite3 is not installed";
         DesktopSession::Options options;
         options.emulator = { "--model", "301", "--cable" };
         m_session = std::make_unique<DesktopSession>(options);

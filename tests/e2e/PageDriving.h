@@ -3,6 +3,8 @@
 // What the end-to-end tests of the keyboard's pages share: where the macro
 // page and the key page draw what they click, a macro typed into another
 // program's window, and small file helpers.
+#include "DesktopSession.h"
+
 #include <X11/Xlib.h>
 #undef None
 #undef Bool
@@ -60,6 +62,15 @@ inline std::string Which(std::string const& program)
             return candidate.string();
     }
     return program;
+}
+
+// Empty when the desktop's tools and sqlite3 (to read the database file) are
+// installed, else the name of one that is missing.
+inline std::string MissingPageTool()
+{
+    if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
+        return missing;
+    return std::system("command -v sqlite3 >/dev/null") == 0 ? "" : "sqlite3";
 }
 
 inline std::string ReadFile(std::filesystem::path const& path)
