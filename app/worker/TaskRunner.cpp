@@ -55,7 +55,7 @@ void TaskRunner::Run(WorkerTask const& task)
         break;
     case kTaskMacroDeleted:
         if (family == ProtocolFamily::Type3xx)
-            MacroDeleted(task.value, layer, true);
+            MacroDeleted(task.value, profile, true);
         break;
     case kTaskWriteFullKeyMap:
         if (family == ProtocolFamily::Type3xx)
@@ -132,13 +132,13 @@ void TaskRunner::WriteKeyMap(ProtocolFamily family, WorkerTask const& task, int 
     }
 }
 
-void TaskRunner::MacroDeleted(int macroId, int layer, bool keyboardLinked)
+void TaskRunner::MacroDeleted(int macroId, int profile, bool keyboardLinked)
 {
     if (macroId <= 0)
         return;
     if (keyboardLinked) {
         Type3xxSender sender(m_services.transport, m_services.clock);
-        Type3xxKeyMap(m_services.database, sender, m_services.clock).ResetKeysOfMacro(layer, macroId);
+        Type3xxKeyMap(m_services.database, sender, m_services.clock).ResetKeysOfMacro(profile, macroId);
     }
     m_services.database.DeleteMacroFromKeys(macroId);
     m_services.database.DeleteMacro(macroId); // already gone when the macro page deleted it

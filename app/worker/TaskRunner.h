@@ -42,7 +42,7 @@ public:
 private:
     void ReloadFromKeyboard(DeviceFamilyRules const& rules, int profile, int layer);
     void WriteKeyMap(ProtocolFamily family, WorkerTask const& task, int profile, int layer);
-    void MacroDeleted(int macroId, int layer, bool keyboardLinked);
+    void MacroDeleted(int macroId, int profile, bool keyboardLinked);
     void RestoreDefaults(ProtocolFamily family, int profile, int layer);
 
     WorkerServices m_services;

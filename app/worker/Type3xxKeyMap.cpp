@@ -98,13 +98,11 @@ void Type3xxKeyMap::WriteLayer(int profile, int layer)
     }
 }
 
-void Type3xxKeyMap::ResetKeysOfMacro(int layer, int macroId)
+void Type3xxKeyMap::ResetKeysOfMacro(int profile, int macroId)
 {
-    std::vector<ProfileData> profiles;
-    m_database.LoadProfiles(profiles);
-    for (auto const& profile : profiles) {
+    for (int layer : { 0, 1 }) {
         std::vector<KeyMacroData> records;
-        m_database.LoadLayerKeyMacroData(profile.profile, layer, records);
+        m_database.LoadLayerKeyMacroData(profile, layer, records);
         for (auto const& record : records) {
             // Only macro keys point at a macro id; a shortcut's value is its
             // row in the shortcut table.

@@ -34,9 +34,11 @@ public:
     // Tasks 6 and 8: ResetKeyFunctions (100 ms), then every record of the
     // base layer and of the Fn layer in database order.
     void WriteFullKeyMap(int profile);
-    // Task 7: every key of `layer`, in every profile, that runs the deleted
-    // macro goes back to its default.
-    void ResetKeysOfMacro(int layer, int macroId);
+    // Task 7: every key of the profile the keyboard holds that runs the
+    // deleted macro goes back to its default, in both layers. Keys of other
+    // profiles are not on the keyboard: resetting them would reset whatever
+    // the current profile keeps under the same key code.
+    void ResetKeysOfMacro(int profile, int macroId);
 
 private:
     void WriteLayer(int profile, int layer);

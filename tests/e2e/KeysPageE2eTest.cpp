@@ -4,6 +4,7 @@
 // selected and deleted; after each step the emulator's state and the
 // database file show what the keyboard and the store hold.
 #include "DesktopSession.h"
+#include "PageDriving.h"
 
 #include <test_support/Paths.h>
 
@@ -76,36 +77,9 @@ constexpr int kProfileRowX = 150;
 constexpr int kFirstProfileRowY = 544;
 constexpr int kProfileRowHeight = 32;
 
-// The key menu: entries 35 pixels high below a margin of 6.
-int MenuEntryY(int index) { return 6 + 35 * index + 17; }
-constexpr int kMenuEntryX = 60;
-enum MenuEntry { kRestore = 0, kMacro = 1, kShortcut = 2, kDisable = 3 };
-
-// Buttons of the message box (380 × 200) and of the key dialog (660 × 360).
+// Buttons of the message box (380 × 200).
 constexpr int kYesX = 120;
 constexpr int kBoxButtonY = 162;
-constexpr int kConfirmX = 550;
-constexpr int kConfirmY = 329;
-
-// A program of the PATH by its full name (the tests start programs directly).
-std::string Which(std::string const& program)
-{
-    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string folder; std::getline(path, folder, ':');) {
-        std::filesystem::path candidate = std::filesystem::path(folder) / program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return program;
-}
-
-std::string ReadFile(std::string const& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string KeyMapEntry(int layerByte, int key, int value)
 {
@@ -128,7 +102,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && m_session) {
-            std::cerr << "--- tessera.log\n" << ReadFile((m_session->Folder() / "tessera.log").string()) << "---\n";
+            std::cerr << "--- tessera.log\n" << ReadFile(m_session->Folder() / "tessera.log") << "---\n";
             std::cerr << "--- emulator\n" << Dump() << "\n---\n";
         }
     }
@@ -274,7 +248,7 @@ TEST_F(KeysPageOnADesktop, KeysOfBothLayersReachTheTK301AndTheDatabase)
     ASSERT_TRUE(ChooseMenuEntry(kShortcut));
     ASSERT_TRUE(WaitForPopup("CustomKeyDlg"));
     PopupShot("CustomKeyDlg", "custom-key-shortcut-en");
-    ASSERT_TRUE(ClickIn("CustomKeyDlg", kConfirmX, kConfirmY));
+    ASSERT_TRUE(ClickIn("CustomKeyDlg", kCustomKeyConfirm.x, kCustomKeyConfirm.y));
     ASSERT_TRUE(WaitGone("CustomKeyDlg"));
     WaitIdle();
     EXPECT_TRUE(EmulatorShows(MacroBlockOf(kBaseLayerByte, kB301.code)));
@@ -286,7 +260,7 @@ TEST_F(KeysPageOnADesktop, KeysOfBothLayersReachTheTK301AndTheDatabase)
     ASSERT_TRUE(ChooseMenuEntry(kMacro));
     ASSERT_TRUE(WaitForPopup("CustomKeyDlg"));
     PopupShot("CustomKeyDlg", "custom-key-macro-en");
-    ASSERT_TRUE(ClickIn("CustomKeyDlg", kConfirmX, kConfirmY));
+    ASSERT_TRUE(ClickIn("CustomKeyDlg", kCustomKeyConfirm.x, kCustomKeyConfirm.y));
     ASSERT_TRUE(WaitForPopup("MessageBox"));
     PopupShot("MessageBox", "macro-without-keys-refused-en");
     ASSERT_TRUE(PressKey("Escape"));

@@ -4,12 +4,11 @@
 // dialog where no portal answers.
 #include "DesktopSession.h"
 #include "MainWindowAreas.h"
+#include "PageDriving.h"
 
 #include <test_support/Paths.h>
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#undef None
 
 #include <filesystem>
 #include <fstream>
@@ -21,82 +20,18 @@ using namespace E2e;
 
 namespace {
 
-// Where the macro page draws its controls (window coordinates).
-struct Point {
-    int x, y;
-};
-constexpr Point kMacroTab { 245, 96 };
-constexpr Point kFirstMacro { 174, 176 };
-constexpr Point kNewMacro { 86, 572 };
-constexpr Point kDeleteMacro { 262, 572 };
-constexpr Point kImport { 174, 616 };
-constexpr Point kExport { 262, 616 };
-constexpr Point kRecordButton { 884, 356 }; // start, and stop in the same place
-constexpr Point kFirstEvent { 554, 176 };
 // The program's own file dialog: the name field and the save button.
 constexpr Point kDialogName { 350, 342 };
 constexpr Point kDialogConfirm { 376, 436 };
 
 std::string Skin(std::string const& name) { return (TestSupport::dist_dir() / "skins" / "theme1" / name).string(); }
 
-std::string ReadFile(std::filesystem::path const& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Another program's window with the keyboard focus, counting the keys it gets.
-class OtherWindow {
-public:
-    explicit OtherWindow(std::string const& display)
-        : m_display(XOpenDisplay(display.c_str()))
-    {
-        if (!m_display)
-            return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 1300, 100, 200, 100, 0, 0, 0xFFFFFF);
-        XStoreName(m_display, m_window, "other program");
-        XSelectInput(m_display, m_window, KeyPressMask | KeyReleaseMask);
-        XMapRaised(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~OtherWindow()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    void Focus()
-    {
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    }
-    int KeysReceived()
-    {
-        XSync(m_display, False);
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            m_keys += event.type == KeyPress || event.type == KeyRelease ? 1 : 0;
-        }
-        return m_keys;
-    }
-    bool Ready() const { return m_display != nullptr; }
-
-private:
-    Display* m_display;
-    Window m_window { 0 };
-    int m_keys { 0 };
-};
-
 class MacroPageOnADesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
+        if (std::string missing = MissingPageTool(); !missing.empty())
             GTEST_SKIP() << missing << " is not installed";
-        if (std::system("command -v sqlite3 >/dev/null") != 0)
-            GTEST_SKIP() << "sqlite3 is not installed";
         m_background = LoadPng(Skin("bk_main.png"));
         ASSERT_FALSE(m_background.Empty());
     }
@@ -201,11 +136,6 @@ protected:
     std::unique_ptr<ChildProcess> m_portal;
     unsigned long m_window { 0 };
 };
-
-// The events of "Hi!" and Enter as xdotool types them.
-// xdotool lets Shift go before the key it shifted.
-constexpr char kHiSteps[] = "2 160 Shift\n2 72 H\n3 160 Shift\n3 72 H\n2 73 I\n3 73 I\n"
-                            "2 160 Shift\n2 49 1\n3 160 Shift\n3 49 1\n2 13 Enter\n3 13 Enter\n";
 
 }
 

@@ -84,22 +84,23 @@ TEST_F(Writers, Type3xxSingleKeyWaits100msAndSendsOnlyThatKey)
     EXPECT_EQ(clock.Sleeps(), (std::vector<int> { 100, 200 }));
 }
 
-TEST_F(Writers, DeletedMacroResetsItsKeysInEveryProfileAndLeavesShortcutsAlone)
+TEST_F(Writers, DeletedMacroResetsTheKeysOfTheKeyboardsProfileInBothLayersAndLeavesShortcutsAlone)
 {
     int const macro = database.AddMacro(L"m");
     ASSERT_GT(macro, 0);
     window.layer = 1;
     Key(firstProfile, 1, 0x04, 3, macro);
-    Key(secondProfile, 1, 0x05, 3, macro);
     Key(firstProfile, 1, 0x06, 7, macro); // a shortcut whose row number equals the id
-    Key(firstProfile, 0, 0x07, 3, macro); // the other layer is not sent
+    Key(firstProfile, 0, 0x07, 3, macro); // the layer not shown is on the keyboard too
+    Key(firstProfile, 1, 0x05, 2, 0x09);  // the keyboard's 0x05 keeps its function...
+    Key(secondProfile, 1, 0x05, 3, macro); // ...though another profile gave it the macro
     Run({ kTaskMacroDeleted, macro });
 
     auto const calls = transport.Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(Head(calls[0].bytes, 8), (Bytes { 0xAA, 0x55, 0xCC, 0x33, 0x04, 0x02, 0x04, 0x00 }));
-    EXPECT_EQ(Head(calls[1].bytes, 8), (Bytes { 0xAA, 0x55, 0xCC, 0x33, 0x04, 0x02, 0x05, 0x00 }));
-    EXPECT_EQ(KeyCount(firstProfile, 1), 1); // the shortcut stays
+    EXPECT_EQ(Head(calls[0].bytes, 8), (Bytes { 0xAA, 0x55, 0xCC, 0x33, 0x04, 0x01, 0x07, 0x00 }));
+    EXPECT_EQ(Head(calls[1].bytes, 8), (Bytes { 0xAA, 0x55, 0xCC, 0x33, 0x04, 0x02, 0x04, 0x00 }));
+    EXPECT_EQ(KeyCount(firstProfile, 1), 2); // the shortcut and the key function stay
     EXPECT_EQ(KeyCount(firstProfile, 0), 0);
     EXPECT_EQ(KeyCount(secondProfile, 1), 0);
     EXPECT_EQ(window.keyPageRefreshes, 1);

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the end-to-end tests of the keyboard's pages share: where the macro
+// page and the key page draw what they click, a macro typed into another
+// program's window, and small file helpers.
+#include "DesktopSession.h"
+
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+#undef Status
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace E2e {
+
+struct Point {
+    int x, y;
+};
+
+// The tab bar of the main window.
+inline constexpr Point kKeysTab { 95, 96 };
+inline constexpr Point kMacroTab { 245, 96 };
+
+// The macro page (window coordinates).
+inline constexpr Point kFirstMacro { 174, 176 };
+inline constexpr Point kNewMacro { 86, 572 };
+inline constexpr Point kDeleteMacro { 262, 572 };
+inline constexpr Point kImport { 174, 616 };
+inline constexpr Point kExport { 262, 616 };
+inline constexpr Point kRecordButton { 884, 356 }; // start, and stop in the same place
+inline constexpr Point kFirstEvent { 554, 176 };
+
+// The events of "Hi!" and Enter as xdotool types them, as the database keeps
+// them (type 2 press, 3 release; virtual key; name). xdotool lets Shift go
+// before the key it shifted.
+inline constexpr char kHiSteps[] = "2 160 Shift\n2 72 H\n3 160 Shift\n3 72 H\n2 73 I\n3 73 I\n"
+                                   "2 160 Shift\n2 49 1\n3 160 Shift\n3 49 1\n2 13 Enter\n3 13 Enter\n";
+// The same events as HID usages, in the order the keyboard plays them.
+inline constexpr unsigned char kHiUsages[] = { 0xE1, 0x0B, 0xE1, 0x0B, 0x0C, 0x0C, 0xE1, 0x1E, 0xE1, 0x1E, 0x28, 0x28 };
+
+// The key menu of the key page: entries 35 pixels high below a margin of 6.
+inline int MenuEntryY(int index) { return 6 + 35 * index + 17; }
+inline constexpr int kMenuEntryX = 60;
+enum MenuEntry { kRestore = 0, kMacro = 1, kShortcut = 2, kDisable = 3 };
+// The confirm button of the key dialog (660 × 360).
+inline constexpr Point kCustomKeyConfirm { 550, 329 };
+
+// A program of the PATH by its full name (the tests start programs directly).
+inline std::string Which(std::string const& program)
+{
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return program;
+}
+
+// Empty when the desktop's tools and sqlite3 (to read the database file) are
+// installed, else the name of one that is missing.
+inline std::string MissingPageTool()
+{
+    if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
+        return missing;
+    return std::system("command -v sqlite3 >/dev/null") == 0 ? "" : "sqlite3";
+}
+
+inline std::string ReadFile(std::filesystem::path const& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Another program's window with the keyboard focus, counting the keys it gets.
+class OtherWindow {
+public:
+    explicit OtherWindow(std::string const& display)
+        : m_display(XOpenDisplay(display.c_str()))
+    {
+        if (!m_display)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 1300, 100, 200, 100, 0, 0, 0xFFFFFF);
+        XStoreName(m_display, m_window, "other program");
+        XSelectInput(m_display, m_window, KeyPressMask | KeyReleaseMask);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~OtherWindow()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    OtherWindow(OtherWindow const&) = delete;
+    OtherWindow& operator=(OtherWindow const&) = delete;
+
+    void Focus()
+    {
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    int KeysReceived()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            m_keys += event.type == KeyPress || event.type == KeyRelease ? 1 : 0;
+        }
+        return m_keys;
+    }
+    bool Ready() const { return m_display != nullptr; }
+
+private:
+    Display* m_display;
+    Window m_window { 0 };
+    int m_keys { 0 };
+};
+
+}
