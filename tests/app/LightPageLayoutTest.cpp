@@ -6,9 +6,9 @@
 #include <lumoui/DListBox.h>
 #include <lumoui/MSlider.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace MainWindowTest;
@@ -37,7 +37,10 @@ protected:
         for (auto const& entry : std::filesystem::directory_iterator(dist / "layouts"))
             std::filesystem::copy_file(entry.path(), folder.path() / "layouts" / entry.path().filename());
         std::string layout = ReadText(dist / "layouts" / "tk301.xml");
-        layout = std::regex_replace(layout, std::regex("<light [\\s\\S]*</light>"), lightSection);
+        std::size_t const begin = layout.find("<light ");
+        std::size_t const end = layout.find("</light>", begin);
+        ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+        layout.replace(begin, end + std::strlen("</light>") - begin, lightSection);
         std::ofstream(folder.path() / "layouts" / "tk301.xml") << layout;
         m_appFolder = folder.path().wstring() + L"/";
     }
@@ -104,8 +107,8 @@ TEST_F(LightPageLayout, DamagedLightEntriesGiveAUsablePageAndOneLineEach)
         m_database.CloseDatabase();
         for (auto const& entry : std::filesystem::directory_iterator(m_data.path()))
             std::filesystem::remove_all(entry.path());
-        testing::internal::CaptureStderr();
         UseLightSection(c.light);
+        testing::internal::CaptureStderr();
         Open();
         ASSERT_NE(Page(), nullptr);
         Page()->BuildLightModeList();
