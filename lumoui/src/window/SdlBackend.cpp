@@ -3,6 +3,7 @@
 
 #include "window/Backend.h"
 #include "window/SdlKeys.h"
+#include "window/X11PassThrough.h"
 
 #include "render/ImageData.h"
 
@@ -62,6 +63,8 @@ public:
             return false;
         m_windows[hwnd] = window;
         m_ids[SDL_GetWindowID(window)] = hwnd;
+        if (exStyle & WS_EX_TRANSPARENT)
+            PassPointerThrough(window);
         return true;
     }
 
