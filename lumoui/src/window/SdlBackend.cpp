@@ -3,7 +3,6 @@
 
 #include "window/Backend.h"
 #include "window/SdlKeys.h"
-#include "window/X11PassThrough.h"
 
 #include "render/ImageData.h"
 
@@ -63,8 +62,6 @@ public:
             return false;
         m_windows[hwnd] = window;
         m_ids[SDL_GetWindowID(window)] = hwnd;
-        if (exStyle & WS_EX_TRANSPARENT)
-            PassPointerThrough(window);
         return true;
     }
 
