@@ -347,7 +347,15 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
     Shot("profiles-added-en");
 
-    // Select the first profile again: its whole key map goes to the keyboard.
+    // Rename by the keyboard: the rename button, the text, Enter.
+    ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
+    ASSERT_TRUE(PressKey("ctrl+a"));
+    ASSERT_TRUE(Type("Gaming"));
+    ASSERT_TRUE(PressKey("Return"));
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT name FROM t_profile_data WHERE status=1;") == "Gaming"; }, kStateTimeoutMs));
+
+    // The first click after the rename selects the first profile again: its
+    // whole key map goes to the keyboard.
     ASSERT_TRUE(ClickAt(kProfileRowX, kFirstProfileRowY));
     WaitIdle();
     EXPECT_TRUE(EmulatorShows(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
@@ -361,20 +369,26 @@ TEST_F(KeysPageOnADesktop, ProfilesAreAddedRenamedSelectedAndDeleted)
     PopupShot("MessageBox", "profile-delete-question-en");
     ASSERT_TRUE(ClickIn("MessageBox", kYesX, kBoxButtonY));
     WaitIdle();
-    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Profile 4");
+    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
     EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Profile 3");
     EXPECT_TRUE(EmulatorLacks(KeyMapEntry(kBaseLayerByte, kEsc.code, kTileF1.code)));
     Shot("profile-deleted-en");
 
-    // Rename by the keyboard: the rename button, the text, Enter.
+    // An empty name for the current profile is refused and its stored name stays.
     ASSERT_TRUE(ClickAt(kRenameProfileX, kProfileButtonY));
     ASSERT_TRUE(PressKey("ctrl+a"));
-    ASSERT_TRUE(Type("Gaming"));
+    ASSERT_TRUE(PressKey("BackSpace"));
     ASSERT_TRUE(PressKey("Return"));
-    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT name FROM t_profile_data WHERE status=1;") == "Gaming"; }, kStateTimeoutMs));
+    ASSERT_TRUE(WaitForPopup("MessageBox"));
+    PopupShot("MessageBox", "rename-empty-refused-en");
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitGone("MessageBox"));
+    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Profile 3,Gaming");
 
-
-    EXPECT_EQ(Sql("SELECT group_concat(name, ',') FROM t_profile_data;"), "Profile 1,Gaming,Profile 4");
+    // The next click selects the renamed profile.
+    ASSERT_TRUE(ClickAt(kProfileRowX, kFirstProfileRowY + 2 * kProfileRowHeight));
+    WaitIdle();
+    EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Gaming");
 }
 
 TEST_F(KeysPageOnADesktop, ChineseTextsOfThePageMenuAndDialog)

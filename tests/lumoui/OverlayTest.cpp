@@ -1,5 +1,7 @@
 #include "LumoTestSupport.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace LumoTest;
@@ -57,6 +59,32 @@ TEST(Tooltip, EnteringAControlShowsItsTipOnce)
     w.driver.RunUntilIdle();
     EXPECT_EQ(pm.GetTooltipText(), L"");
     EXPECT_EQ(pm.GetTooltipCtrlID(), 0);
+}
+
+// The tip shows below the pointer, over the control beneath its own; a press
+// the desktop hands to the tip's window reaches that control, and the
+// pointer leaving the tip is no leave of the window.
+TEST(Tooltip, PassesPressesToTheWindowBeneath)
+{
+    std::vector<std::string> log; // outlives the window, whose controls write to it
+    Window w;
+    auto* c = AddTopLevel<RecordingControl>(*w.dialog, 7, CRect(10, 10, 60, 40));
+    c->SetTooltip(L"Brightness");
+    AddTopLevel<RecordingControl>(*w.dialog, 8, CRect(10, 40, 300, 200), &log, "under");
+    w.driver.MouseMove(w.hwnd, CPoint(20, 20));
+    w.driver.RunUntilIdle();
+    HWND const tip = w.dialog->GetPaintManager().GetToolTipWnd();
+    ASSERT_TRUE(IsWindow(tip));
+
+    w.driver.Click(tip, CPoint(4, 4));
+    w.driver.MouseLeave(tip);
+    w.driver.RunUntilIdle();
+    auto count = [&](std::string const& prefix) {
+        return std::count_if(log.begin(), log.end(), [&](std::string const& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(count("under down "), 1);
+    EXPECT_EQ(count("under up "), 1);
+    EXPECT_EQ(count("under move -1,-1"), 0) << "the pointer never left the window";
 }
 
 TEST(DoubleClick, ControlWithoutTheFlagTakesItAsASecondPress)

@@ -143,6 +143,22 @@ TEST(KeyboardTipsTest, BottomCentreSitsOnTheAnchorWithoutClamping)
     EXPECT_TRUE(tip.IsWindowVisible());
 }
 
+// The tip lies over a button of its owner; a press the desktop hands to the
+// tip's window is the button's.
+TEST(KeyboardTipsTest, PressOnTheTipReachesTheControlBeneath)
+{
+    ControlsFixture f;
+    ASSERT_NE(f.Create<MControl>(L"MButton", 44, CRect(100, 100, 300, 300)), nullptr);
+    CKeyboardTips tip;
+    ASSERT_NE(tip.CreateTip(f.Hwnd()), nullptr);
+    tip.SetAirBladderMsg(L"Esc", L"Keyboard", L"Esc", CPoint(300, 300)); // screen: over the button
+    tip.ShowWindow(SW_SHOW);
+    f.Settle();
+    f.driver.Click(tip.GetSafeHwnd(), CPoint(95, 50));
+    f.Settle();
+    EXPECT_EQ(f.dialog->With(NOTIFY_CLICK).size(), 1u);
+}
+
 TEST(KeyboardTipsTest, DrawsTitleInGreyAndLinesInWhite)
 {
     ControlsFixture f;

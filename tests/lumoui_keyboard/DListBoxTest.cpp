@@ -226,4 +226,38 @@ TEST_F(DListBoxTest, PressInsideTheEditKeepsTheRename)
     EXPECT_EQ(window.With(NOTIFY_EDITEND).size(), 1u);
 }
 
+// A button above the list shows its tip over the first row while the pointer
+// rests on it; the rename ends by Enter and the user presses the first row
+// where the tip lies. The desktop hands that press to the tip's window: the
+// tip passes it on, and the list selects the row.
+TEST_F(DListBoxTest, FirstPressAfterAKeyboardRenameSelectsTheRowUnderATip)
+{
+    Fill(3);
+    MControl* button = host->CreateControl(L"MButton", 160, CRect(130, 0, 160, 9), L"", 1, 1);
+    ASSERT_NE(button, nullptr);
+    button->SetTooltip(L"Rename profile");
+    driver.MouseMove(Hwnd(), CPoint(140, 4));
+    Pump();
+    HWND const tip = window.GetPaintManager().GetToolTipWnd();
+    ASSERT_TRUE(IsWindow(tip));
+
+    StartRename(2);
+    list->GetEditControl()->SelectAll();
+    driver.TypeText(Hwnd(), L"Gaming");
+    driver.KeyPress(Hwnd(), VK_RETURN);
+    Pump();
+    ASSERT_EQ(list->GetItemText(2), L"Gaming");
+    window.notices.clear();
+
+    CPoint const onTheTip { 4, 4 }; // over the first row
+    driver.Click(tip, onTheTip);
+    Pump();
+    EXPECT_EQ(list->GetCurSel(), 0);
+    std::vector<Notice> const expected = {
+        { kId, NOTIFY_LBUTTONDOWN, 0, 0 },
+        { kId, NOTIFY_CLICK, 0, 0 },
+    };
+    EXPECT_EQ(window.notices, expected);
+}
+
 }

@@ -103,6 +103,7 @@ enum : unsigned {
     WS_MINIMIZEBOX = 0x00020000,
     WS_MAXIMIZEBOX = 0x00010000,
     WS_EX_TOPMOST = 0x00000008,
+    WS_EX_TRANSPARENT = 0x00000020, // the pointer passes through to the window beneath
     WS_EX_TOOLWINDOW = 0x00000080,
     WS_EX_LAYERED = 0x00080000,
 };

@@ -22,7 +22,8 @@ HWND CKeyboardTips::CreateTip(HWND owner, wchar_t const* name)
     if (m_paint_manager.GetBKImage().IsNull())
         LoadBKImage(L"img_tip_bk.png");
     CRect const rc(m_anchor.x - kWidth / 2, m_anchor.y - kHeight, m_anchor.x + kWidth / 2, m_anchor.y);
-    HWND hwnd = Create(owner, name ? name : L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, rc);
+    // The pointer passes through the tip to the keys beneath it.
+    HWND hwnd = Create(owner, name ? name : L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT, rc);
     if (hwnd)
         EnableWndDrag(0);
     return hwnd;

@@ -8,7 +8,8 @@
 namespace LumoUI {
 
 // The tooltip: a small top-most pop-up with the tip text, shown below the
-// pointer. It draws itself; it takes no input.
+// pointer. It draws itself; it takes no input: the pointer passes through it
+// to the window beneath, so a press where the tip shows is never lost.
 class TooltipWindow : public MWindow {
 public:
     LRESULT OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override
@@ -40,7 +41,7 @@ public:
         GetCursorPos(at);
         CRect rc(at.x + 12, at.y + 20, at.x + 12 + size.cx + 10, at.y + 20 + size.cy + 8);
         if (!GetSafeHwnd())
-            Create(owner, L"tooltip", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, rc);
+            Create(owner, L"tooltip", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, rc);
         else
             MoveWindow(rc);
         Invalidate();

@@ -657,9 +657,34 @@ void WindowSystem::HandleEvent(BackendEvent const& event)
     }
 }
 
+// The window of ours that a pointer passing through `over` is on: its owner
+// where that lies under the point, else the last shown window there.
+HWND WindowSystem::WindowBeneath(HWND over, CPoint screen) const
+{
+    auto takes = [&](NativeWindow const* w) {
+        return w && w != over && w->alive && w->visible && !(w->ex_style & WS_EX_TRANSPARENT) && w->rect.PtInRect(screen);
+    };
+    if (NativeWindow* owner = Find(over->owner); takes(owner))
+        return owner;
+    HWND beneath = nullptr;
+    for (auto const& w : m_windows)
+        if (takes(w.get()))
+            beneath = w.get();
+    return beneath;
+}
+
 void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
 {
     using T = BackendEvent::Type;
+    // A window the pointer passes through (a tooltip) takes no mouse input:
+    // it belongs to the window beneath, and leaving it means nothing.
+    if (NativeWindow* over = Find(event.window); over && (over->ex_style & WS_EX_TRANSPARENT)) {
+        BackendEvent beneath = event;
+        beneath.window = event.type == T::MouseLeave ? nullptr : WindowBeneath(over, event.screen);
+        if (beneath.window)
+            DeliverMouse(beneath, time);
+        return;
+    }
     if (event.type != T::MouseLeave)
         m_cursor = event.screen;
     if (event.type == T::MouseDown && event.button >= 0 && event.button < 3)

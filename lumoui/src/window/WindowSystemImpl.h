@@ -84,6 +84,7 @@ private:
     WindowSystem();
     void PostLocked(MSG const& msg);
     void DeliverMouse(BackendEvent const& event, uint32_t time);
+    HWND WindowBeneath(HWND over, CPoint screen) const;
     bool HoldInput(NativeWindow* window, BackendEvent const& event);
     void ReplayHeldInput(NativeWindow* window);
     void DeliverKey(BackendEvent const& event);
