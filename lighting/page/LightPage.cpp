@@ -3,6 +3,7 @@
 #include "app/pagekit/LanguageTexts.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "lighting/KeyColorSets.h"
+#include "lighting/page/SkinControls.h"
 
 #include <lumoui/CheckButtons.h>
 #include <lumoui/CirclePalette.h>
@@ -33,23 +34,6 @@ constexpr wchar_t const* kDirectionImages[] = { L"btn_direction_left.png", L"btn
 constexpr wchar_t const* kDirectionGroups[] = { L"IDC_LIGHT_STC_DIRECTION1", L"IDC_LIGHT_STC_DIRECTION1",
     L"IDC_LIGHT_STC_DIRECTION2", L"IDC_LIGHT_STC_DIRECTION2" };
 constexpr wchar_t kChannelNames[3][2] = { L"R", L"G", L"B" };
-
-template<typename T>
-T* Make(MPanel& panel, wchar_t const* cls, unsigned id, wchar_t const* title = L"")
-{
-    return dynamic_cast<T*>(panel.CreateControl(cls, id, CRect(), title, 1, 1));
-}
-
-MSlider* MakeSlider(MPanel& panel, unsigned id, int maximum)
-{
-    auto* slider = Make<MSlider>(panel, L"MSlider", id);
-    if (slider) {
-        slider->SetImage(L"img_slider_back.png", 2);
-        slider->SetThumbImage(L"img_thumb.png");
-        slider->SetRange(0, maximum);
-    }
-    return slider;
-}
 
 CColorButton* MakeColourButton(MPanel& panel, unsigned id, wchar_t const* group, std::uint32_t colour,
     wchar_t const* image)

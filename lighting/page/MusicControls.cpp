@@ -1,4 +1,5 @@
 #include "lighting/page/MusicControls.h"
+#include "lighting/page/SkinControls.h"
 
 #include "app/pagekit/LanguageTexts.h"
 
@@ -21,23 +22,6 @@ constexpr int kControlWidth = 200;
 constexpr int kRowHeight = 44;
 constexpr int kComboHeight = 34;
 constexpr int kSliderHeight = 18;
-
-template<typename T>
-T* Make(MPanel& panel, wchar_t const* cls, unsigned id)
-{
-    return dynamic_cast<T*>(panel.CreateControl(cls, id, CRect(), L"", 1, 1));
-}
-
-MSlider* MakeSlider(MPanel& panel, unsigned id, int maximum)
-{
-    auto* slider = Make<MSlider>(panel, L"MSlider", id);
-    if (slider) {
-        slider->SetImage(L"img_slider_back.png", 2);
-        slider->SetThumbImage(L"img_thumb.png");
-        slider->SetRange(0, maximum);
-    }
-    return slider;
-}
 
 MComboBox* MakeCombo(MPanel& panel, unsigned id)
 {
