@@ -87,6 +87,36 @@ TEST(Tooltip, PassesPressesToTheWindowBeneath)
     EXPECT_EQ(count("under move -1,-1"), 0) << "the pointer never left the window";
 }
 
+// A list dropped over the tip's owner lies between the tip and the owner: a
+// press on the tip there belongs to the list, not to the window under both.
+TEST(Tooltip, PassesPressesToAListDroppedOverItsOwner)
+{
+    std::vector<std::string> log;
+    Window w;
+    auto* c = AddTopLevel<RecordingControl>(*w.dialog, 7, CRect(10, 10, 60, 40));
+    c->SetTooltip(L"Sleep time");
+    AddTopLevel<RecordingControl>(*w.dialog, 8, CRect(0, 40, 400, 300), &log, "under");
+    w.driver.MouseMove(w.hwnd, CPoint(20, 20));
+    w.driver.RunUntilIdle();
+    HWND const tip = w.dialog->GetPaintManager().GetToolTipWnd();
+    ASSERT_TRUE(IsWindow(tip));
+
+    RecordingDialog list;
+    ASSERT_NE(list.Create(w.hwnd, L"list", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CRect(100, 130, 400, 300)), nullptr);
+    list.ShowWindow(SW_SHOWNOACTIVATE);
+    AddTopLevel<RecordingControl>(list, 9, CRect(0, 0, 300, 170), &log, "list");
+    w.driver.RunUntilIdle();
+
+    w.driver.Click(tip, CPoint(4, 4));
+    w.driver.RunUntilIdle();
+    auto count = [&](std::string const& prefix) {
+        return std::count_if(log.begin(), log.end(), [&](std::string const& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(count("list down "), 1);
+    EXPECT_EQ(count("under down "), 0);
+    list.DestroyWindow();
+}
+
 TEST(DoubleClick, ControlWithoutTheFlagTakesItAsASecondPress)
 {
     std::vector<std::string> log;

@@ -664,13 +664,19 @@ HWND WindowSystem::WindowBeneath(HWND over, CPoint screen) const
     auto takes = [&](NativeWindow const* w) {
         return w && w != over && w->alive && w->visible && !(w->ex_style & WS_EX_TRANSPARENT) && w->rect.PtInRect(screen);
     };
-    if (NativeWindow* owner = Find(over->owner); takes(owner))
-        return owner;
+    // The uppermost of the program's windows there: a topmost one (a list
+    // dropped over the tip's owner) before any other, and among equals the
+    // one made last.
     HWND beneath = nullptr;
-    for (auto const& w : m_windows)
-        if (takes(w.get()))
-            beneath = w.get();
-    return beneath;
+    HWND topmost = nullptr;
+    for (auto const& w : m_windows) {
+        if (!takes(w.get()))
+            continue;
+        beneath = w.get();
+        if (w->ex_style & WS_EX_TOPMOST)
+            topmost = w.get();
+    }
+    return topmost ? topmost : beneath;
 }
 
 void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
