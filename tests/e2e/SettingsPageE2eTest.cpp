@@ -138,12 +138,7 @@ protected:
     unsigned long m_window { 0 };
 };
 
-// Picking a row of a drop-down list by mouse is lost in about one full run
-// of three on a loaded machine: the list opens (its rows are on the screen)
-// and the press on a row changes nothing. The cause is not found yet; the
-// three cases that pick from a list are off until it is, and the same
-// operations are covered without the desktop by SettingsPageTest.
-TEST_F(SettingsPageOnADesktop, DISABLED_SleepTimeAndKeyResponseTimeReachTheKeyboard)
+TEST_F(SettingsPageOnADesktop, SleepTimeAndKeyResponseTimeReachTheKeyboard)
 {
     m_session->SaveScreenshot(MainWindow(), "settings-page-en");
     Pick(kSleepX, kSleepY, kSleepListTop, 2);
@@ -168,7 +163,7 @@ TEST_F(SettingsPageOnADesktop, TheAutostartTickWritesAndRemovesAValidEntry)
     EXPECT_TRUE(DesktopSession::WaitFor([this] { return !std::filesystem::exists(AutostartEntry()); }, kStateTimeoutMs));
 }
 
-TEST_F(SettingsPageOnADesktop, DISABLED_ChoosingChineseChangesTheTextsWhileTheWindowStaysOpen)
+TEST_F(SettingsPageOnADesktop, ChoosingChineseChangesTheTextsWhileTheWindowStaysOpen)
 {
     Picture english = Window();
     m_session->SaveScreenshot(MainWindow(), "settings-language-before");
@@ -181,7 +176,7 @@ TEST_F(SettingsPageOnADesktop, DISABLED_ChoosingChineseChangesTheTextsWhileTheWi
     EXPECT_NE(ReadFile(m_session->SettingsFile()).find("2052"), std::string::npos);
 }
 
-TEST_F(SettingsPageOnADesktop, DISABLED_RestoreDefaultsResetsTheKeyboardAndTheDatabase)
+TEST_F(SettingsPageOnADesktop, RestoreDefaultsResetsTheKeyboardAndTheDatabase)
 {
     Pick(kSleepX, kSleepY, kSleepListTop, 3);
     ASSERT_TRUE(StateShows("sleepTime", 4));

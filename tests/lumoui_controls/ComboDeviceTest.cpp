@@ -72,6 +72,28 @@ TEST_F(ComboTest, PickingARowSelectsItClosesAndNotifies)
     EXPECT_EQ(dialog->With(NOTIFY_CLICK), (std::vector<Notice> { { 201, NOTIFY_CLICK, 2, 0 } }));
 }
 
+TEST_F(ComboTest, ARowPickedWhileTheDesktopReportsTheReleaseOnTheOwnerIsPicked)
+{
+    // The owner keeps the keyboard focus while its list is open, and a
+    // desktop may hand the pointer to the focused window once a button is
+    // down: the release of a click on a row then comes from the owner,
+    // before the press was handled. The click belongs to the row pressed.
+    Fill(4);
+    Click({ 100, 40 });
+    HWND drop = combo->GetDropDown()->GetSafeHwnd();
+    CPoint const third { 50, 75 };
+    CPoint const sameSpotOnTheOwner = third + CPoint(120 - 100, 158 - 100);
+    driver.MouseMove(drop, third);
+    driver.MouseDown(drop, third);
+    driver.MouseLeave(drop);
+    driver.MouseMove(Hwnd(), sameSpotOnTheOwner);
+    driver.MouseUp(Hwnd(), sameSpotOnTheOwner);
+    Settle();
+    EXPECT_FALSE(combo->IsDropped());
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(dialog->With(NOTIFY_CLICK), (std::vector<Notice> { { 201, NOTIFY_CLICK, 2, 0 } }));
+}
+
 TEST_F(ComboTest, ClickingElsewhereClosesWithoutChange)
 {
     Fill(4);

@@ -121,6 +121,8 @@ bool WindowSystem::DestroyWindow(HWND hwnd)
     window->timers.clear();
     if (m_capture == hwnd)
         ReleaseCapture();
+    if (m_pressed == hwnd)
+        m_pressed = nullptr;
     if (m_hover == hwnd)
         m_hover = nullptr;
     if (m_moving == hwnd)
@@ -693,6 +695,12 @@ void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
     }
     if (event.type != T::MouseLeave)
         m_cursor = event.screen;
+    // A first button down starts a new press; so does a button we saw go
+    // down but never come up (its release happened outside our windows).
+    bool const newPress = event.type == T::MouseDown
+        && (!(m_buttons[0] || m_buttons[1] || m_buttons[2]) || (event.button >= 0 && event.button < 3 && m_buttons[event.button]));
+    if (newPress)
+        m_pressed = nullptr;
     if (event.type == T::MouseDown && event.button >= 0 && event.button < 3)
         m_buttons[event.button] = true;
     if (event.type == T::MouseUp && event.button >= 0 && event.button < 3)
@@ -711,7 +719,7 @@ void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
 
     if (event.type == T::MouseLeave) {
         HWND window = event.window;
-        if (m_capture == window)
+        if (m_capture == window || m_pressed == window)
             return;
         if (NativeWindow* w = Find(window); w && w->track_leave) {
             w->track_leave = false;
@@ -722,7 +730,11 @@ void WindowSystem::DeliverMouse(BackendEvent const& event, uint32_t time)
         return;
     }
 
-    HWND target = m_capture ? m_capture : event.window;
+    HWND target = m_capture ? m_capture : m_pressed ? m_pressed : event.window;
+    if (newPress)
+        m_pressed = target;
+    if (event.type == T::MouseUp && !m_buttons[0] && !m_buttons[1] && !m_buttons[2])
+        m_pressed = nullptr;
     NativeWindow* window = Find(target);
     if (!window)
         return;

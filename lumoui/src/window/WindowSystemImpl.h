@@ -103,6 +103,10 @@ private:
     std::array<std::atomic<bool>, 256> m_keys {};
     HWND m_active { nullptr };
     HWND m_capture { nullptr };
+    // The window a held button was pressed on: until every button is up,
+    // the pointer's events belong to it, as the press's own handling (which
+    // captures the mouse) runs only after the events already read.
+    HWND m_pressed { nullptr };
     HWND m_hover { nullptr };
     HWND m_moving { nullptr };
     CPoint m_move_origin;
