@@ -21,10 +21,19 @@ void TaskWorker::Run()
     if (auto const task = m_services.queue.Front()) {
         RunTask(*task);
         m_services.queue.PopFront();
-        return;
-    }
-    if (m_services.link.anyDevice)
+    } else if (m_services.link.anyDevice) {
         IdlePass();
+    }
+    ReportLinkChange();
+}
+
+void TaskWorker::ReportLinkChange()
+{
+    bool const linked = m_services.link.anyDevice && m_services.link.keyboardLinked;
+    if (linked == m_reportedLink)
+        return;
+    m_reportedLink = linked;
+    m_services.window.KeyboardLinkChanged(linked);
 }
 
 void TaskWorker::RunTask(WorkerTask const& task)
@@ -80,7 +89,7 @@ void TaskWorker::StreamingPass(DeviceFamilyRules const& rules)
 bool TaskWorker::LiveFrameWanted()
 {
     auto& window = m_services.window;
-    return window.IsMainWindowVisible() && window.CurrentPage() == kLightingPage
+    return m_liveFramesAllowed && window.IsMainWindowVisible() && window.CurrentPage() == kLightingPage
         && (window.LightPageFlags() & (kLightFlagMusic | kLightFlagScreen)) != 0;
 }
 

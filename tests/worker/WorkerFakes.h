@@ -116,8 +116,19 @@ public:
     void CloseWaitDialog() override { ++waitDialogsClosed; }
     void ReloadPagesAfterReset() override { ++pageReloads; }
     void RefreshKeyPage() override { ++keyPageRefreshes; }
+    void KeyboardLinkChanged(bool linked) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_linkChanges.push_back(linked);
+    }
+    std::vector<bool> LinkChanges()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_linkChanges;
+    }
 
 private:
+    std::vector<bool> m_linkChanges;
     std::mutex m_mutex;
     std::shared_ptr<Tessera::KeyboardModelState const> m_tables;
 };
