@@ -1,0 +1,154 @@
+// The sleep watcher on a private bus standing for the system bus, with the
+// login manager played by the test.
+#include "FakeLogind.h"
+#include "platform/SleepWatcher.h"
+
+#include <test_support/ScopedEnv.h>
+#include <test_support/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace Tessera;
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(5);
+constexpr auto kQuiet = std::chrono::milliseconds(300);
+
+// What the watcher's thread heard, in order.
+class Heard {
+public:
+    void Add(bool sleeping)
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(sleeping);
+        m_changed.notify_all();
+    }
+    // The events once there are `count` of them (or what came within the wait).
+    std::vector<bool> WaitFor(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, kWait, [&] { return m_events.size() >= count; });
+        return m_events;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_events;
+};
+
+class SleepWatcherOnAPrivateBus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access("/usr/bin/dbus-daemon", X_OK) != 0)
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(StartBus());
+        m_env = std::make_unique<TestSupport::ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", m_address);
+    }
+
+    void TearDown() override
+    {
+        m_watcher.reset();
+        m_env.reset();
+        if (m_busPid > 0) {
+            kill(m_busPid, SIGTERM);
+            waitpid(m_busPid, nullptr, 0);
+        }
+    }
+
+    bool StartBus()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        m_busPid = fork();
+        if (m_busPid == 0) {
+            close(fds[0]);
+            std::string printAddress = "--print-address=" + std::to_string(fds[1]);
+            execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", printAddress.c_str(), nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[512] = {};
+        FILE* in = fdopen(fds[0], "r");
+        bool const read = in && std::fgets(buffer, sizeof buffer, in);
+        if (in)
+            std::fclose(in);
+        m_address = buffer;
+        while (!m_address.empty() && m_address.back() == '\n')
+            m_address.pop_back();
+        return m_busPid > 0 && read && !m_address.empty();
+    }
+
+    bool StartWatcher()
+    {
+        m_watcher = CreateLogindSleepWatcher();
+        return m_watcher->Start([this](bool sleeping) { heard.Add(sleeping); });
+    }
+
+    Heard heard;
+    std::string m_address;
+    pid_t m_busPid { -1 };
+    std::unique_ptr<TestSupport::ScopedEnv> m_env;
+    std::unique_ptr<SleepWatcher> m_watcher;
+};
+
+}
+
+TEST_F(SleepWatcherOnAPrivateBus, HearsTheLoginManagerGoToSleepAndWakeInOrder)
+{
+    ASSERT_TRUE(StartWatcher());
+    E2e::FakeLogind logind(m_address);
+    ASSERT_TRUE(logind.Ready());
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    EXPECT_EQ(heard.WaitFor(2), (std::vector<bool> { true, false }));
+}
+
+TEST_F(SleepWatcherOnAPrivateBus, TheSameSignalFromAnyoneElseIsIgnored)
+{
+    ASSERT_TRUE(StartWatcher());
+    E2e::FakeLogind impostor(m_address, false);
+    ASSERT_TRUE(impostor.Ready());
+    ASSERT_TRUE(impostor.PrepareForSleep(true));
+    // The real one afterwards: only its signal arrives.
+    E2e::FakeLogind logind(m_address);
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    EXPECT_EQ(heard.WaitFor(1), std::vector<bool> { false });
+    std::this_thread::sleep_for(kQuiet);
+    EXPECT_EQ(heard.WaitFor(1).size(), 1u);
+}
+
+TEST_F(SleepWatcherOnAPrivateBus, NothingIsHeardAfterStop)
+{
+    ASSERT_TRUE(StartWatcher());
+    E2e::FakeLogind logind(m_address);
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_EQ(heard.WaitFor(1).size(), 1u);
+    m_watcher->Stop();
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    std::this_thread::sleep_for(kQuiet);
+    EXPECT_EQ(heard.WaitFor(1).size(), 1u);
+}
+
+TEST(SleepWatcherWithoutABus, StartSaysNoAndHearsNothing)
+{
+    TestSupport::TempDir dir;
+    TestSupport::ScopedEnv env("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir.path() / "no-bus").string());
+    auto watcher = CreateLogindSleepWatcher();
+    EXPECT_FALSE(watcher->Start([](bool) { FAIL() << "no bus, no signal"; }));
+    watcher->Stop();
+}
