@@ -19,17 +19,21 @@ TaskWorker::~TaskWorker()
 void TaskWorker::Run()
 {
     if (auto const task = m_services.queue.Front()) {
+        // A removal may have cut the keyboard's power even when the pass
+        // finds it again at once (a cable plugged straight back): the
+        // window hears of the gap.
+        if (task->code == kTaskDeviceRemoved)
+            ReportLink(false);
         RunTask(*task);
         m_services.queue.PopFront();
     } else if (m_services.link.anyDevice) {
         IdlePass();
     }
-    ReportLinkChange();
+    ReportLink(m_services.link.anyDevice && m_services.link.keyboardLinked);
 }
 
-void TaskWorker::ReportLinkChange()
+void TaskWorker::ReportLink(bool linked)
 {
-    bool const linked = m_services.link.anyDevice && m_services.link.keyboardLinked;
     if (linked == m_reportedLink)
         return;
     m_reportedLink = linked;

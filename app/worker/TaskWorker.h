@@ -26,7 +26,8 @@ namespace Tessera {
 //
 // After every pass that changed whether the keyboard is linked, the window
 // hears of it (KeyboardLinkChanged), so it can bring a keyboard that came
-// back in line.
+// back in line; a removal pass counts as a gap even when it finds the
+// keyboard again.
 //
 // Nothing here touches toolkit controls: the window's state is read and its
 // effects requested through WorkerWindow, whose implementation posts them to
@@ -55,7 +56,7 @@ private:
     void IdlePass();
     void StreamingPass(DeviceFamilyRules const& rules);
     bool LiveFrameWanted();
-    void ReportLinkChange();
+    void ReportLink(bool linked);
 
     WorkerServices m_services;
     TaskRunner m_runner;

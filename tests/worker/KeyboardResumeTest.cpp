@@ -271,3 +271,18 @@ TEST_F(ResumeThroughWorker, TheHundredFamilyGetsItsModeAndThenItsParameters)
     EXPECT_EQ(reports[0], std::vector<std::uint8_t>(mode.begin(), mode.end()));
     EXPECT_EQ(reports[1], std::vector<std::uint8_t>(params.begin(), params.end()));
 }
+
+TEST_F(ResumeThroughWorker, ACablePluggedStraightBackIsAReconnection)
+{
+    window.lightMode = kMusicMode;
+    SetLinked(true);
+    RunPasses();
+    // The removal's pass finds the keyboard again: it was back before the
+    // pass looked.
+    queue.QueueTask(kTaskDeviceRemoved);
+    auto const before = transport.Calls().size();
+    RunPasses();
+    EXPECT_EQ(external.Codes(), std::vector<int> { kTaskDeviceRemoved });
+    EXPECT_EQ(window.LinkChanges(), (std::vector<bool> { true, false, true }));
+    EXPECT_EQ(Count(Type3xx::Command::SetLightMode, before), 1);
+}
