@@ -79,7 +79,7 @@ struct MainWindowServices {
     std::function<std::vector<std::string>(std::vector<UsbId> const&)> deniedHidrawNodes { [](auto const& ids) { return DeniedHidrawNodes(ids); } };
     std::function<int(std::wstring const& appFolder)> installUdevRule { [](auto const& folder) { return InstallUdevRule(folder); } };
     // The computer's sleep; null: not watched.
-    std::function<std::unique_ptr<SleepWatcher>()> makeSleepWatcher;
+    std::function<std::unique_ptr<SleepWatcher>()> makeSleepWatcher {};
 };
 
 // The program's main window and the owner of its state: the frame and its

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tessera;
@@ -285,4 +287,35 @@ TEST_F(ResumeThroughWorker, ACablePluggedStraightBackIsAReconnection)
     EXPECT_EQ(external.Codes(), std::vector<int> { kTaskDeviceRemoved });
     EXPECT_EQ(window.LinkChanges(), (std::vector<bool> { true, false, true }));
     EXPECT_EQ(Count(Type3xx::Command::SetLightMode, before), 1);
+}
+
+TEST_F(ResumeThroughWorker, TheWindowThreadGatesTheFramesOfTheRunningWorker)
+{
+    ShowMusicMode();
+    SetLinked(true);
+    ASSERT_TRUE(worker.Start());
+    // The window thread: passes the worker's link changes on until `done`.
+    auto const serveUntil = [&](auto const& done) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            auto const changes = window.LinkChanges();
+            for (; reported < changes.size(); ++reported)
+                driver.LinkChanged(changes[reported]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(serveUntil([&] { return Count(Type3xx::Command::StreamKeyColors) > 0; }));
+
+    driver.PrepareForSleep(true);
+    // A frame that was on its way when the gate closed still ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto const asleep = transport.Calls().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Count(Type3xx::Command::StreamKeyColors, asleep), 0);
+
+    driver.PrepareForSleep(false);
+    EXPECT_TRUE(serveUntil([&] { return Count(Type3xx::Command::StreamKeyColors, asleep) > 0; }));
+    worker.Stop();
+    EXPECT_EQ(Count(Type3xx::Command::SetLightMode, asleep), 1);
 }
