@@ -1,6 +1,7 @@
 // The sleep watcher on a private bus standing for the system bus, with the
 // login manager played by the test.
 #include "FakeLogind.h"
+#include "PrivateBus.h"
 #include "platform/SleepWatcher.h"
 
 #include <test_support/ScopedEnv.h>
@@ -10,13 +11,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <cstdio>
 #include <mutex>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace Tessera;
@@ -53,44 +50,16 @@ class SleepWatcherOnAPrivateBus : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (access("/usr/bin/dbus-daemon", X_OK) != 0)
+        if (!PlatformTest::PrivateBus::Installed())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_TRUE(StartBus());
-        m_env = std::make_unique<TestSupport::ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", m_address);
+        ASSERT_TRUE(m_bus.Start());
+        m_env = std::make_unique<TestSupport::ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", m_bus.Address());
     }
 
     void TearDown() override
     {
         m_watcher.reset();
         m_env.reset();
-        if (m_busPid > 0) {
-            kill(m_busPid, SIGTERM);
-            waitpid(m_busPid, nullptr, 0);
-        }
-    }
-
-    bool StartBus()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_busPid = fork();
-        if (m_busPid == 0) {
-            close(fds[0]);
-            std::string printAddress = "--print-address=" + std::to_string(fds[1]);
-            execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", printAddress.c_str(), nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[512] = {};
-        FILE* in = fdopen(fds[0], "r");
-        bool const read = in && std::fgets(buffer, sizeof buffer, in);
-        if (in)
-            std::fclose(in);
-        m_address = buffer;
-        while (!m_address.empty() && m_address.back() == '\n')
-            m_address.pop_back();
-        return m_busPid > 0 && read && !m_address.empty();
     }
 
     bool StartWatcher()
@@ -100,8 +69,7 @@ protected:
     }
 
     Heard heard;
-    std::string m_address;
-    pid_t m_busPid { -1 };
+    PlatformTest::PrivateBus m_bus;
     std::unique_ptr<TestSupport::ScopedEnv> m_env;
     std::unique_ptr<SleepWatcher> m_watcher;
 };
@@ -111,7 +79,7 @@ protected:
 TEST_F(SleepWatcherOnAPrivateBus, HearsTheLoginManagerGoToSleepAndWakeInOrder)
 {
     ASSERT_TRUE(StartWatcher());
-    E2e::FakeLogind logind(m_address);
+    E2e::FakeLogind logind(m_bus.Address());
     ASSERT_TRUE(logind.Ready());
     ASSERT_TRUE(logind.PrepareForSleep(true));
     ASSERT_TRUE(logind.PrepareForSleep(false));
@@ -121,11 +89,11 @@ TEST_F(SleepWatcherOnAPrivateBus, HearsTheLoginManagerGoToSleepAndWakeInOrder)
 TEST_F(SleepWatcherOnAPrivateBus, TheSameSignalFromAnyoneElseIsIgnored)
 {
     ASSERT_TRUE(StartWatcher());
-    E2e::FakeLogind impostor(m_address, false);
+    E2e::FakeLogind impostor(m_bus.Address(), false);
     ASSERT_TRUE(impostor.Ready());
     ASSERT_TRUE(impostor.PrepareForSleep(true));
     // The real one afterwards: only its signal arrives.
-    E2e::FakeLogind logind(m_address);
+    E2e::FakeLogind logind(m_bus.Address());
     ASSERT_TRUE(logind.PrepareForSleep(false));
     EXPECT_EQ(heard.WaitFor(1), std::vector<bool> { false });
     std::this_thread::sleep_for(kQuiet);
@@ -135,7 +103,7 @@ TEST_F(SleepWatcherOnAPrivateBus, TheSameSignalFromAnyoneElseIsIgnored)
 TEST_F(SleepWatcherOnAPrivateBus, NothingIsHeardAfterStop)
 {
     ASSERT_TRUE(StartWatcher());
-    E2e::FakeLogind logind(m_address);
+    E2e::FakeLogind logind(m_bus.Address());
     ASSERT_TRUE(logind.PrepareForSleep(true));
     ASSERT_EQ(heard.WaitFor(1).size(), 1u);
     m_watcher->Stop();

@@ -158,6 +158,19 @@ protected:
         }
         return count;
     }
+    // The first connection, the keyboard away and back; the number of
+    // transport calls before it came back.
+    std::size_t ConnectUnplugAndReplug()
+    {
+        SetLinked(true);
+        RunPasses();
+        SetLinked(false);
+        RunPasses();
+        auto const away = transport.Calls().size();
+        SetLinked(true);
+        RunPasses();
+        return away;
+    }
     void ShowMusicMode()
     {
         window.lightMode = kMusicMode;
@@ -219,13 +232,7 @@ TEST_F(ResumeThroughWorker, SleepStopsTheLiveFramesAndTheWakeWritesTheModeBefore
 TEST_F(ResumeThroughWorker, ReconnectionWritesTheModeOnceAndStreamsAgain)
 {
     ShowMusicMode();
-    SetLinked(true);
-    RunPasses();
-    SetLinked(false);
-    RunPasses();
-    auto const away = transport.Calls().size();
-    SetLinked(true);
-    RunPasses();
+    auto const away = ConnectUnplugAndReplug();
     EXPECT_EQ(Count(Type3xx::Command::SetLightMode, away), 1);
     EXPECT_EQ(Count(Type3xx::Command::StreamKeyColors, away), kColourFrames);
     EXPECT_EQ(window.LinkChanges(), (std::vector<bool> { true, false, true }));
@@ -251,13 +258,7 @@ TEST_F(ResumeThroughWorker, TheHundredFamilyGetsItsModeAndThenItsParameters)
 {
     window.deviceType = 108;
     window.lightMode = kMusicMode;
-    SetLinked(true);
-    RunPasses();
-    SetLinked(false);
-    RunPasses();
-    auto const away = transport.Calls().size();
-    SetLinked(true);
-    RunPasses();
+    auto const away = ConnectUnplugAndReplug();
     std::vector<std::vector<std::uint8_t>> reports;
     auto const calls = transport.Calls();
     for (auto i = away; i < calls.size(); ++i) {
