@@ -6,6 +6,7 @@
 // music mode, and the wake writes the mode and lets them stream again.
 #include "ChildProcess.h"
 #include "DesktopSession.h"
+#include "DesktopTest.h"
 #include "FakeLogind.h"
 
 #include <test_support/Paths.h>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -53,22 +52,8 @@ int JsonNumber(std::string const& json, std::string const& field)
     return value.empty() ? -1 : std::atoi(value.c_str());
 }
 
-class ResumeOnADesktop : public testing::Test {
+class ResumeOnADesktop : public DesktopTest {
 protected:
-    void SetUp() override
-    {
-        if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
-            GTEST_SKIP() << missing << " is not installed";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && m_session) {
-            std::ifstream log(m_session->Folder() / "tessera.log");
-            std::cerr << "--- tessera.log\n" << log.rdbuf() << "---\n";
-        }
-    }
-
     void Start(bool systemBus)
     {
         DesktopSession::Options options;
@@ -122,8 +107,6 @@ protected:
     }
 
     static std::string Tool() { return (TestSupport::build_dir() / "bin" / "tessera-emulator").string(); }
-
-    std::unique_ptr<DesktopSession> m_session;
 };
 
 }

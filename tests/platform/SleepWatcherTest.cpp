@@ -4,14 +4,13 @@
 #include "PrivateBus.h"
 #include "platform/SleepWatcher.h"
 
+#include <test_support/Collected.h>
 #include <test_support/ScopedEnv.h>
 #include <test_support/TempDir.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,31 +19,7 @@ using namespace Tessera;
 
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(5);
 constexpr auto kQuiet = std::chrono::milliseconds(300);
-
-// What the watcher's thread heard, in order.
-class Heard {
-public:
-    void Add(bool sleeping)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(sleeping);
-        m_changed.notify_all();
-    }
-    // The events once there are `count` of them (or what came within the wait).
-    std::vector<bool> WaitFor(std::size_t count)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, kWait, [&] { return m_events.size() >= count; });
-        return m_events;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<bool> m_events;
-};
 
 class SleepWatcherOnAPrivateBus : public testing::Test {
 protected:
@@ -65,10 +40,11 @@ protected:
     bool StartWatcher()
     {
         m_watcher = CreateLogindSleepWatcher();
-        return m_watcher->Start([this](bool sleeping) { heard.Add(sleeping); });
+        return m_watcher->Start(heard.Adder());
     }
 
-    Heard heard;
+    // What the watcher's thread heard, in order.
+    TestSupport::Collected<bool> heard;
     PlatformTest::PrivateBus m_bus;
     std::unique_ptr<TestSupport::ScopedEnv> m_env;
     std::unique_ptr<SleepWatcher> m_watcher;
@@ -97,7 +73,7 @@ TEST_F(SleepWatcherOnAPrivateBus, TheSameSignalFromAnyoneElseIsIgnored)
     ASSERT_TRUE(logind.PrepareForSleep(false));
     EXPECT_EQ(heard.WaitFor(1), std::vector<bool> { false });
     std::this_thread::sleep_for(kQuiet);
-    EXPECT_EQ(heard.WaitFor(1).size(), 1u);
+    EXPECT_EQ(heard.Count(), 1u);
 }
 
 TEST_F(SleepWatcherOnAPrivateBus, NothingIsHeardAfterStop)
@@ -109,7 +85,7 @@ TEST_F(SleepWatcherOnAPrivateBus, NothingIsHeardAfterStop)
     m_watcher->Stop();
     ASSERT_TRUE(logind.PrepareForSleep(false));
     std::this_thread::sleep_for(kQuiet);
-    EXPECT_EQ(heard.WaitFor(1).size(), 1u);
+    EXPECT_EQ(heard.Count(), 1u);
 }
 
 TEST(SleepWatcherWithoutABus, StartSaysNoAndHearsNothing)
