@@ -8,6 +8,7 @@
 #include "app/UpdateTasks.h"
 #include "app/worker/DeviceStatusPoll.h"
 #include "app/worker/TaskCodes.h"
+#include "app/worker/ResumeDriver.h"
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsCommands.h"
@@ -63,6 +64,7 @@ KeyboardDlg::~KeyboardDlg()
 {
     // The threads that call back into this object end first.
     m_updateTasks->CancelDownloads();
+    StopSleepWatcher();
     if (m_worker)
         m_worker->Stop();
     m_engines->Stop();
@@ -91,6 +93,7 @@ int KeyboardDlg::OnInitDialog()
     AddTrayIcon();
     ReadDescriptionFile();
     StartDeviceMonitor();
+    StartSleepWatcher();
     WatchStoreNotices(*this, m_services.database, m_services.modalRunner);
     LoadModel(kStartModel);
     // The pages show the start model's database.
@@ -249,6 +252,7 @@ void KeyboardDlg::StartWorker()
     WorkerServices services { m_tasks, *this, m_discovery.LinkState(), m_services.hid, m_services.clock,
         m_services.database, *this, *m_statusPoll, *this };
     m_worker = std::make_unique<TaskWorker>(services);
+    StartResumeDriver();
     m_worker->Start();
     m_engines->Start();
 }

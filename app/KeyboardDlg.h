@@ -23,6 +23,7 @@
 #include "lighting/engines/LightingEngines.h"
 #include "lighting/LiveKeyColors.h"
 #include "platform/DeviceMonitor.h"
+#include "platform/SleepWatcher.h"
 #include "platform/TrayIcon.h"
 #include "store/ModelDatabaseSwitch.h"
 #include "update/UpdateMarks.h"
@@ -49,6 +50,7 @@ class SingleInstance;
 class StatusPoll;
 class TaskWorker;
 class UpdateTasks;
+class ResumeDriver;
 
 // What the main window works with. References must outlive the window.
 struct MainWindowServices {
@@ -76,6 +78,8 @@ struct MainWindowServices {
     // udev rule that changes that (returns an exit code); tests replace them.
     std::function<std::vector<std::string>(std::vector<UsbId> const&)> deniedHidrawNodes { [](auto const& ids) { return DeniedHidrawNodes(ids); } };
     std::function<int(std::wstring const& appFolder)> installUdevRule { [](auto const& folder) { return InstallUdevRule(folder); } };
+    // The computer's sleep; null: not watched.
+    std::function<std::unique_ptr<SleepWatcher>()> makeSleepWatcher {};
 };
 
 // The program's main window and the owner of its state: the frame and its
@@ -208,6 +212,7 @@ public:
     void CloseWaitDialog() override { m_wait.Close(); }
     void ReloadPagesAfterReset() override;
     void RefreshKeyPage() override;
+    void KeyboardLinkChanged(bool linked) override; // KeyboardDlgResume.cpp
 
     // ---- ExternalTasks (worker thread) ----
     void RunTask(int code) override;
@@ -247,6 +252,10 @@ private:
     void StartDeviceMonitor();
     void LoadModel(int deviceType);
     void StartWorker();
+    // Sleep and reconnection (KeyboardDlgResume.cpp).
+    void StartSleepWatcher();
+    void StartResumeDriver();
+    void StopSleepWatcher();
 
     void AddWindowMessages();
     void AddFrameNotifications();
@@ -284,6 +293,9 @@ private:
     std::unique_ptr<StatusPoll> m_statusPoll;
     std::unique_ptr<TaskWorker> m_worker;
     std::unique_ptr<DeviceMonitor> m_monitor;
+    // Sleep and reconnection: the driver lives on the window thread.
+    std::unique_ptr<SleepWatcher> m_sleepWatcher;
+    std::unique_ptr<ResumeDriver> m_resume;
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     // The file dialogs when the entry point gave none (tests).
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

@@ -70,7 +70,8 @@ int RunMainWindow(StartupResult& startup)
         .fileDialogs = &fileDialogs,
         .exitProcess = {},
         .modalRunner = {},
-        .startWorker = true };
+        .startWorker = true,
+        .makeSleepWatcher = [] { return CreateLogindSleepWatcher(); } };
     auto window = std::make_unique<KeyboardDlg>(std::move(services));
     if (!window->CreateMainWindow()) {
         std::fprintf(stderr, "tessera: the main window cannot be opened (is a display available?)\n");

@@ -19,12 +19,25 @@ TaskWorker::~TaskWorker()
 void TaskWorker::Run()
 {
     if (auto const task = m_services.queue.Front()) {
+        // A removal may have cut the keyboard's power even when the pass
+        // finds it again at once (a cable plugged straight back): the
+        // window hears of the gap.
+        if (task->code == kTaskDeviceRemoved)
+            ReportLink(false);
         RunTask(*task);
         m_services.queue.PopFront();
-        return;
-    }
-    if (m_services.link.anyDevice)
+    } else if (m_services.link.anyDevice) {
         IdlePass();
+    }
+    ReportLink(m_services.link.anyDevice && m_services.link.keyboardLinked);
+}
+
+void TaskWorker::ReportLink(bool linked)
+{
+    if (linked == m_reportedLink)
+        return;
+    m_reportedLink = linked;
+    m_services.window.KeyboardLinkChanged(linked);
 }
 
 void TaskWorker::RunTask(WorkerTask const& task)
@@ -80,7 +93,7 @@ void TaskWorker::StreamingPass(DeviceFamilyRules const& rules)
 bool TaskWorker::LiveFrameWanted()
 {
     auto& window = m_services.window;
-    return window.IsMainWindowVisible() && window.CurrentPage() == kLightingPage
+    return m_liveFramesAllowed && window.IsMainWindowVisible() && window.CurrentPage() == kLightingPage
         && (window.LightPageFlags() & (kLightFlagMusic | kLightFlagScreen)) != 0;
 }
 

@@ -4,6 +4,8 @@
 #include "app/worker/LiveFramePacer.h"
 #include "app/worker/TaskRunner.h"
 
+#include <atomic>
+
 namespace Tessera {
 
 // The main window's worker: every 16 ms one pass over the task queue.
@@ -22,6 +24,11 @@ namespace Tessera {
 // deadlines instead of the 16 ms interval, and the status poll runs only in
 // a gap before the next deadline that holds it (LiveFramePacer).
 //
+// After every pass that changed whether the keyboard is linked, the window
+// hears of it (KeyboardLinkChanged), so it can bring a keyboard that came
+// back in line; a removal pass counts as a gap even when it finds the
+// keyboard again.
+//
 // Nothing here touches toolkit controls: the window's state is read and its
 // effects requested through WorkerWindow, whose implementation posts them to
 // the window thread.
@@ -38,6 +45,9 @@ public:
     // The colour-upload arming and Type1xx parameter flags (window thread:
     // LightFlags::Apply on the light page's apply action).
     LightFlags& Flags() { return m_runner.Flags(); }
+    // Whether live frames may go out at all (the computer about to sleep,
+    // the keyboard away); any thread.
+    void AllowLiveFrames(bool allowed) { m_liveFramesAllowed = allowed; }
     // The pause the last streaming pass asked for (tests).
     int LastStreamingPauseMs() const { return m_lastPauseMs; }
 
@@ -46,11 +56,15 @@ private:
     void IdlePass();
     void StreamingPass(DeviceFamilyRules const& rules);
     bool LiveFrameWanted();
+    void ReportLink(bool linked);
 
     WorkerServices m_services;
     TaskRunner m_runner;
     LiveFramePacer m_pacer;
     int m_lastPauseMs { -1 };
+    std::atomic<bool> m_liveFramesAllowed { true };
+    // The link as last told to the window.
+    bool m_reportedLink { false };
 };
 
 }

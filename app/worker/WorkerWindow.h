@@ -53,6 +53,9 @@ public:
     virtual void ReloadPagesAfterReset() = 0;
     // After a deleted macro was taken off the keys.
     virtual void RefreshKeyPage() = 0;
+    // A pass found the keyboard linked (anyDevice and keyboardLinked) where
+    // the pass before did not, or the other way round.
+    virtual void KeyboardLinkChanged(bool /*linked*/) { }
 };
 
 // Device and update tasks (1-3 discovery, 14-19 version checks and

@@ -42,6 +42,8 @@ struct DeviceHub::Keyboard {
     bool bluetoothPlugged { false };
 
     std::vector<HidInterface> interfaces(Link link) const { return interfaces_for(model, link, instance); }
+    // The cable feeds the keyboard; without it only its own switched-on battery does.
+    bool supplied() const { return plugged[link_index(Link::Cable)] || firmware->state().powered; }
 };
 
 DeviceHub::DeviceHub(ModelCatalog catalog)
@@ -142,7 +144,10 @@ bool DeviceHub::plug(int keyboard, Link link, bool plugged, std::string& error)
     bool& state = board->plugged[link_index(link)];
     if (state == plugged)
         return true;
+    bool const supplied = board->supplied();
     state = plugged;
+    if (supplied && !board->supplied())
+        board->firmware->state().lose_power();
     auto interfaces = board->interfaces(link);
     if (!plugged)
         detach_locked(interfaces);
@@ -214,7 +219,10 @@ bool DeviceHub::set_powered(int keyboard, bool powered, std::string& error)
         return false;
     if (board->firmware->state().powered == powered)
         return true;
+    bool const supplied = board->supplied();
     board->firmware->state().powered = powered;
+    if (supplied && !board->supplied())
+        board->firmware->state().lose_power();
     // The receiver tells the host at once that its keyboard came or went.
     if (board->plugged[link_index(Link::Receiver)])
         deliver_locked(keyboard, Link::Receiver, { board->firmware->status_report(Link::Receiver) }, "unsolicited");

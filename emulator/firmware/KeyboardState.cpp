@@ -15,7 +15,18 @@ void KeyboardState::restore_defaults()
     fresh.storedFrames = storedFrames;
     fresh.streamedFrames = streamedFrames;
     fresh.ignoredReports = ignoredReports;
+    fresh.powerLosses = powerLosses;
     *this = std::move(fresh);
+}
+
+void KeyboardState::lose_power()
+{
+    KeyboardState const fresh;
+    light = fresh.light;
+    storedColors = fresh.storedColors;
+    streamedColors = fresh.streamedColors;
+    colorsArmed = fresh.colorsArmed;
+    ++powerLosses;
 }
 
 static void write_light(JsonWriter& json, LightState const& light)
@@ -100,6 +111,7 @@ std::string KeyboardState::to_json() const
     json.field("storedFrames", storedFrames);
     json.field("streamedFrames", streamedFrames);
     json.field("ignoredReports", ignoredReports);
+    json.field("powerLosses", powerLosses);
     json.end_object();
     json.end_object();
     return json.text();

@@ -68,9 +68,15 @@ struct KeyboardState {
     int storedFrames { 0 };
     int streamedFrames { 0 };
     int ignoredReports { 0 }; // unknown commands, bad signatures, incomplete transfers
+    int powerLosses { 0 };
 
     // Back to factory settings; link, power and battery are kept.
     void restore_defaults();
+    // The keyboard lost its supply (no cable, switched off): the light
+    // settings and key colours the host wrote live in its working memory
+    // and are gone, so it starts again in its firmware's own light state.
+    // The key map, macros and settings are stored and stay.
+    void lose_power();
     // One JSON object (single line) describing the whole state.
     std::string to_json() const;
 };

@@ -76,7 +76,8 @@ DesktopSession::DesktopSession(Options options)
         std::filesystem::create_directories(m_dir.path() / "config" / "Tessera");
         std::ofstream(m_dir.path() / "config" / "Tessera" / "settings.ini") << "[Settings]\nexit_mode=" << m_options.exitMode << "\n";
     }
-    if (StartX() && StartBus() && StartEmulator(m_options.emulator))
+    if (StartX() && StartBus(m_bus, m_busAddress, "dbus")
+        && (!m_options.systemBus || StartBus(m_systemBus, m_systemBusAddress, "dbus-system")) && StartEmulator(m_options.emulator))
         StartTrayHost();
 }
 
@@ -86,6 +87,7 @@ DesktopSession::~DesktopSession()
     m_trayHost.reset();
     m_emulator.reset();
     m_bus.reset();
+    m_systemBus.reset();
     m_windowManager.reset();
     m_x.reset();
 }
@@ -100,6 +102,8 @@ std::vector<std::string> DesktopSession::Environment() const
         "HOME=" + folder("home"),
         "DISPLAY=" + m_display,
         "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress,
+        // Never the machine's own system bus.
+        "DBUS_SYSTEM_BUS_ADDRESS=" + (m_systemBus ? m_systemBusAddress : "unix:path=" + folder("run") + "/no-system-bus"),
         "XDG_RUNTIME_DIR=" + folder("run"),
         "XDG_CONFIG_HOME=" + folder("config"),
         "XDG_DATA_HOME=" + folder("data"),
@@ -143,21 +147,21 @@ bool DesktopSession::StartX()
     return true;
 }
 
-bool DesktopSession::StartBus()
+bool DesktopSession::StartBus(std::unique_ptr<ChildProcess>& bus, std::string& busAddress, std::string const& name)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    m_bus = ChildProcess::Start({ .argv = { Which("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--print-address=" + std::to_string(fds[1]) },
-        .env = { "PATH=/usr/bin:/bin", "HOME=" + (m_dir.path() / "home").string() }, .logFile = Log("dbus"), .pipeStdin = false, .pipeStdout = false, .passFd = fds[1] });
+    bus = ChildProcess::Start({ .argv = { Which("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--print-address=" + std::to_string(fds[1]) },
+        .env = { "PATH=/usr/bin:/bin", "HOME=" + (m_dir.path() / "home").string() }, .logFile = Log(name), .pipeStdin = false, .pipeStdout = false, .passFd = fds[1] });
     close(fds[1]);
-    auto address = m_bus ? ReadLineFrom(fds[0], kStartTimeoutMs) : std::nullopt;
+    auto address = bus ? ReadLineFrom(fds[0], kStartTimeoutMs) : std::nullopt;
     close(fds[0]);
     if (!address || address->empty()) {
         m_error = "dbus-daemon did not start";
         return false;
     }
-    m_busAddress = *address;
+    busAddress = *address;
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
         std::string locale { "en_US.UTF-8" };
         bool trayHost { false };
         std::string exitMode; // stored before the start when not empty
+        // A second bus of its own that the program takes for the system
+        // bus; without it the program finds no system bus at all.
+        bool systemBus { false };
     };
 
     // Empty when a tool the session needs is not installed.
@@ -59,6 +62,8 @@ public:
     // The emulator's command-line client; true on exit code 0.
     bool Emulator(std::vector<std::string> const& words);
     ChildProcess* TrayHost() { return m_trayHost.get(); }
+    // The private system bus (empty without Options::systemBus).
+    std::string const& SystemBusAddress() const { return m_systemBusAddress; }
 
     std::vector<std::string> Environment() const;
     std::filesystem::path const& Folder() const { return m_dir.path(); }
@@ -68,7 +73,7 @@ public:
 
 private:
     bool StartX();
-    bool StartBus();
+    bool StartBus(std::unique_ptr<ChildProcess>& bus, std::string& address, std::string const& name);
     bool StartEmulator(std::vector<std::string> const& options);
     bool StartTrayHost();
     std::string Log(std::string const& name) const;
@@ -78,10 +83,12 @@ private:
     std::string m_error;
     std::string m_display;
     std::string m_busAddress;
+    std::string m_systemBusAddress;
     std::string m_emulatorSocket;
     std::unique_ptr<ChildProcess> m_x;
     std::unique_ptr<ChildProcess> m_windowManager;
     std::unique_ptr<ChildProcess> m_bus;
+    std::unique_ptr<ChildProcess> m_systemBus;
     std::unique_ptr<ChildProcess> m_emulator;
     std::unique_ptr<ChildProcess> m_trayHost;
     std::unique_ptr<ChildProcess> m_tessera;

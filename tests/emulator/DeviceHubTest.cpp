@@ -212,3 +212,47 @@ TEST_F(Hub, TraceRecordsWritesRepliesAndFailuresInOrder)
 }
 
 }
+
+TEST_F(Hub, AKeyboardWithoutSupplyForgetsItsLightsAndKeepsItsKeys)
+{
+    enum Step { CableOut, CableIn, SwitchOff, SwitchOn, ReceiverOut };
+    struct Case {
+        char const* name;
+        std::vector<Step> steps;
+        bool forgets;
+    };
+    std::vector<Case> const cases {
+        { "cable out, battery on", { CableOut, CableIn }, false },
+        { "switched off on the cable", { SwitchOff, SwitchOn }, false },
+        { "switched off, then the cable out", { SwitchOff, CableOut, CableIn, SwitchOn }, true },
+        { "cable out, then switched off", { CableOut, SwitchOff, SwitchOn, CableIn }, true },
+        { "receiver out", { ReceiverOut }, false },
+    };
+    for (auto const& c : cases) {
+        DeviceHub board { ModelCatalog {} };
+        int const id = board.add_keyboard(301, error);
+        ASSERT_TRUE(board.plug(id, Link::Cable, true, error)) << error;
+        ASSERT_TRUE(board.plug(id, Link::Receiver, true, error)) << error;
+        int const handle = board.open(kCableCommand, error);
+        ASSERT_GT(handle, 0) << error;
+        // A light mode and a key, as the host writes them.
+        ASSERT_EQ(board.write(handle, output_report({ 0xAA, 0x55, 0xCC, 0x33, 0x07, 0x17, 0x03, 0x01, 0x02, 0x06 })).count, 65);
+        ASSERT_EQ(board.write(handle, output_report({ 0xAA, 0x55, 0xCC, 0x33, 0x04, 0x01, 0x1E, 0x05 })).count, 65);
+        auto const before = *board.keyboard_state(id);
+        for (Step step : c.steps) {
+            switch (step) {
+            case CableOut: ASSERT_TRUE(board.plug(id, Link::Cable, false, error)); break;
+            case CableIn: ASSERT_TRUE(board.plug(id, Link::Cable, true, error)); break;
+            case SwitchOff: ASSERT_TRUE(board.set_powered(id, false, error)); break;
+            case SwitchOn: ASSERT_TRUE(board.set_powered(id, true, error)); break;
+            case ReceiverOut: ASSERT_TRUE(board.plug(id, Link::Receiver, false, error)); break;
+            }
+        }
+        auto const after = *board.keyboard_state(id);
+        EXPECT_EQ(after.light.mode, c.forgets ? LightState {}.mode : before.light.mode) << c.name;
+        EXPECT_EQ(after.light.brightness, c.forgets ? LightState {}.brightness : before.light.brightness) << c.name;
+        EXPECT_EQ(after.powerLosses, c.forgets ? 1 : 0) << c.name;
+        EXPECT_EQ(after.keyValues, before.keyValues) << c.name;
+        EXPECT_FALSE(before.keyValues.empty());
+    }
+}

@@ -1,6 +1,7 @@
 // The tray icon on a private session bus, against a watcher played by the
 // test: what a tray host reads (the icon as pixels) and what the program
 // hears when the host goes away and comes back.
+#include "PrivateBus.h"
 #include "platform/TrayStatusNotifier.h"
 
 #include <test_support/ScopedEnv.h>
@@ -50,10 +51,10 @@ class TrayOnAPrivateBus : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (access("/usr/bin/dbus-daemon", X_OK) != 0)
+        if (!PlatformTest::PrivateBus::Installed())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_TRUE(StartBus());
-        m_env = std::make_unique<TestSupport::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", m_address);
+        ASSERT_TRUE(m_bus.Start());
+        m_env = std::make_unique<TestSupport::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", m_bus.Address());
         ASSERT_GE(sd_bus_open_user(&m_watcherBus), 0);
         ASSERT_GE(sd_bus_add_object_vtable(m_watcherBus, nullptr, "/StatusNotifierWatcher", kWatcher, s_vtable, this), 0);
         ASSERT_TRUE(OwnWatcherName());
@@ -65,34 +66,6 @@ protected:
             m_tray->Remove();
         m_watcherBus = sd_bus_flush_close_unref(m_watcherBus);
         m_env.reset();
-        if (m_busPid > 0) {
-            kill(m_busPid, SIGTERM);
-            waitpid(m_busPid, nullptr, 0);
-        }
-    }
-
-    bool StartBus()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_busPid = fork();
-        if (m_busPid == 0) {
-            close(fds[0]);
-            std::string printAddress = "--print-address=" + std::to_string(fds[1]);
-            execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", printAddress.c_str(), nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[512] = {};
-        FILE* in = fdopen(fds[0], "r");
-        bool const read = in && std::fgets(buffer, sizeof buffer, in);
-        if (in)
-            std::fclose(in);
-        m_address = buffer;
-        while (!m_address.empty() && m_address.back() == '\n')
-            m_address.pop_back();
-        return m_busPid > 0 && read && !m_address.empty();
     }
 
     bool OwnWatcherName() { return sd_bus_request_name(m_watcherBus, kWatcher, 0) >= 0; }
@@ -123,8 +96,7 @@ protected:
 
     static sd_bus_vtable const s_vtable[];
 
-    pid_t m_busPid { -1 };
-    std::string m_address;
+    PlatformTest::PrivateBus m_bus;
     std::unique_ptr<TestSupport::ScopedEnv> m_env;
     sd_bus* m_watcherBus { nullptr };
     std::vector<std::string> m_registered;

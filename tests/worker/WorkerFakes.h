@@ -5,6 +5,7 @@
 #include "store/DeviceDatabase.h"
 #include "FakeClock.h"
 
+#include <test_support/Collected.h>
 #include <test_support/TempDir.h>
 
 #include <atomic>
@@ -116,8 +117,11 @@ public:
     void CloseWaitDialog() override { ++waitDialogsClosed; }
     void ReloadPagesAfterReset() override { ++pageReloads; }
     void RefreshKeyPage() override { ++keyPageRefreshes; }
+    void KeyboardLinkChanged(bool linked) override { m_linkChanges.Adder()(linked); }
+    std::vector<bool> LinkChanges() { return m_linkChanges.WaitFor(0); }
 
 private:
+    TestSupport::Collected<bool> m_linkChanges;
     std::mutex m_mutex;
     std::shared_ptr<Tessera::KeyboardModelState const> m_tables;
 };
