@@ -113,7 +113,7 @@ void KeysPage::AddProfileNotifications(NotificationTable& table)
         else if (lParam == kProfileRename)
             RenameSelectedProfile();
         else if (lParam == kProfileApplications && m_list && m_list->GetCurSel() >= 0)
-            (void)m_appSwitching->EditApplications(m_list->GetCurData());
+            (void)m_appSwitching->EditApplications(m_list->GetCurData(), m_list->GetItemText(m_list->GetCurSel()));
         return LRESULT { 0 };
     });
     m_appSwitching = std::make_unique<AppProfileSwitching>(m_host, [this](int profile) { SwitchToProfile(profile); });

@@ -63,14 +63,14 @@ void AppProfileSwitching::OnSettled()
         m_select(*profile);
 }
 
-bool AppProfileSwitching::EditApplications(int profile)
+bool AppProfileSwitching::EditApplications(int profile, std::wstring const& name)
 {
     if (profile <= 0)
         return false;
     ActiveWindowWatcher* watcher = m_host.ActiveWindows();
     bool const available = watcher && watcher->Available();
     std::vector<AppChoice> choices = available ? AppChoices(watcher->OpenWindows(), static_cast<long>(getpid())) : std::vector<AppChoice> {};
-    AppProfilesDlg dialog(AppProfileEditor(m_host.Database(), m_host.Settings(), profile), available, std::move(choices), m_host.ModalDialogs());
+    AppProfilesDlg dialog(AppProfileEditor(m_host.Database(), m_host.Settings(), profile), name, available, std::move(choices), m_host.ModalDialogs());
     if (!dialog.CreateDialog(&m_host.MainWindow()))
         return false;
     m_host.ModalDialogs()(dialog);

@@ -32,8 +32,9 @@ public:
     // Follows the active window while the setting is on, and not otherwise;
     // a watcher already following goes on.
     void Follow();
-    // The dialog of `profile`'s applications; true when it stored them.
-    bool EditApplications(int profile);
+    // The dialog of `profile`'s applications (`name` as the list shows it);
+    // true when it stored them.
+    bool EditApplications(int profile, std::wstring const& name);
     // The window thread's side of a settled window.
     void OnSettled();
 

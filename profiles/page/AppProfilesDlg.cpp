@@ -1,6 +1,7 @@
 #include "profiles/page/AppProfilesDlg.h"
 
 #include "app/pagekit/LanguageTexts.h"
+#include "app/pagekit/PageLayout.h"
 
 #include <lumoui/Area.h>
 #include <lumoui/CheckButtons.h>
@@ -24,6 +25,8 @@ constexpr int kButtonWidth = 130;
 constexpr int kRowHeight = 38;
 constexpr int kLabelHeight = 24;
 constexpr ARGB kHintColor = 0xFFB4C8DC;
+constexpr int kListRowHeight = 28;
+constexpr int kListFontSize = 14;
 
 constexpr int kTextCloseTooltip = 1;
 constexpr int kTextTitle = 3351;
@@ -44,8 +47,9 @@ constexpr int kTextNoRunning = 3365;
 
 }
 
-AppProfilesDlg::AppProfilesDlg(AppProfileEditor editor, bool available, std::vector<AppChoice> choices, ModalRunner runner)
+AppProfilesDlg::AppProfilesDlg(AppProfileEditor editor, std::wstring profileName, bool available, std::vector<AppChoice> choices, ModalRunner runner)
     : m_editor(std::move(editor))
+    , m_profileName(std::move(profileName))
     , m_available(available)
     , m_choices(std::move(choices))
     , m_runner(std::move(runner))
@@ -81,7 +85,7 @@ void AppProfilesDlg::InitUI(CRect client)
     EnableWndDrag(1);
     if (auto* band = dynamic_cast<CArea*>(CreateControl(L"CArea", kIdCaption, CRect(1, 1, w - 1, kCaptionBottom))))
         band->SetTransparent(50, 50, kBandColor);
-    std::wstring const title = DialogText(kTextTitle);
+    std::wstring const title = m_profileName.empty() ? DialogText(kTextTitle) : DialogText(kTextTitle) + L" \u2014 " + m_profileName;
     if (auto* text = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdTitle, CRect(60, 1, w - 60, kCaptionBottom), title.c_str()))) {
         text->SetFontWidth(kTitleFontSize);
         text->SetAlignment(DT_CENTER, DT_VCENTER);
@@ -102,7 +106,17 @@ void AppProfilesDlg::BuildRules(int w)
     std::wstring const label = DialogText(kTextRulesLabel);
     CreateControl(L"MText", kIdRulesLabel, CRect(kMargin, 62, w - kMargin, 62 + kLabelHeight), label.c_str());
     int const listRight = w - kMargin - kButtonWidth - 20;
-    m_rules = dynamic_cast<DListBox*>(CreateControl(L"DListBox", kIdRules, CRect(kMargin, 90, listRight, 210)));
+    // A list lives in a panel.
+    CRect const listRect(kMargin, 90, listRight, 210);
+    if (auto* frame = dynamic_cast<CArea*>(CreateControl(L"CArea", kIdRulesFrame, listRect)))
+        frame->SetTransparent(30, 30, kBandColor);
+    RegisterPageLayout();
+    if (auto* panel = dynamic_cast<MPanel*>(CreateControl(L"PageLayout", kIdRulesPanel, listRect)))
+        m_rules = dynamic_cast<DListBox*>(panel->CreateControl(L"DListBox", kIdRules, listRect, L"", 1, 1));
+    if (m_rules) {
+        m_rules->SetItemHeight(kListRowHeight);
+        m_rules->SetFontWidth(kListFontSize);
+    }
     AddButton(kIdRemove, CRect(w - kMargin - kButtonWidth, 90, w - kMargin, 90 + kRowHeight), kTextRemove);
     ShowRules();
 }
@@ -191,8 +205,9 @@ void AppProfilesDlg::ShowRules()
     if (!m_rules)
         return;
     m_rules->DeleteAllItems();
+    long index = 0;
     for (std::wstring const& app : m_editor.Rules().apps)
-        m_rules->AddString(app.c_str(), -1);
+        m_rules->AddItem(app.c_str(), index++);
     m_rules->UpdateControl(1, 0);
 }
 

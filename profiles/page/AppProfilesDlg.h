@@ -47,11 +47,14 @@ public:
         kIdDefault = 43,
         kIdSwitching = 44,
         kIdSave = 46,
+        kIdRulesPanel = 47,
+        kIdRulesFrame = 48,
     };
 
-    // `available`: whether the desktop tells the active application;
-    // `choices`: the running applications offered.
-    AppProfilesDlg(AppProfileEditor editor, bool available, std::vector<AppChoice> choices, ModalRunner runner);
+    // `profileName`: as the list shows it (in the caption); `available`:
+    // whether the desktop tells the active application; `choices`: the
+    // running applications offered.
+    AppProfilesDlg(AppProfileEditor editor, std::wstring profileName, bool available, std::vector<AppChoice> choices, ModalRunner runner);
 
     bool CreateDialog(LumoUI::MWindow* parent);
     void InitUI(LumoUI::CRect client) override;
@@ -77,6 +80,7 @@ private:
     void Save();
 
     AppProfileEditor m_editor;
+    std::wstring m_profileName;
     bool m_available;
     std::vector<AppChoice> m_choices;
     ModalRunner m_runner;
