@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -71,7 +72,8 @@ public:
 
     Window Open(char const* instance, char const* className, char const* title, int x)
     {
-        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, 650, 300, 150, 0, 0, 0x335577);
+        // Below the main window, which covers 160-1440 × 90-810 of the screen.
+        Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, 830, 300, 50, 0, 0, 0x335577);
         XClassHint hint { const_cast<char*>(instance), const_cast<char*>(className) };
         XSetClassHint(m_display, window, &hint);
         XStoreName(m_display, window, title);
@@ -204,6 +206,14 @@ protected:
         static std::regex const resets("\"keyFunctionResets\":([0-9]+)");
         return std::regex_search(dump, match, resets) ? std::stoi(match[1]) : -1;
     }
+    // The same writes as the reports the keyboard received: the command
+    // that clears the key functions (0F after the AA 55 CC 33 signature).
+    int KeyMapWritesInTrace()
+    {
+        static std::regex const reset("write .*aa ?55 ?cc ?33 ?0f", std::regex::icase);
+        std::string const trace = Trace();
+        return static_cast<int>(std::distance(std::sregex_iterator(trace.begin(), trace.end(), reset), std::sregex_iterator()));
+    }
     bool EmulatorShows(std::string const& fragment)
     {
         return DesktopSession::WaitFor([&] { return Dump().find(fragment) != std::string::npos; }, kStateTimeoutMs);
@@ -283,7 +293,9 @@ TEST_F(AppProfilesOnADesktop, TheActiveApplicationChoosesTheProfileAndTheKeyMapF
 
     // Alt-tab through the windows: one write, for the window it stops at.
     int const before = KeyMapWrites();
-    ASSERT_GE(before, 0);
+    int const tracedBefore = KeyMapWritesInTrace();
+    ASSERT_GE(before, 1);
+    ASSERT_EQ(tracedBefore, before) << Trace();
     for (Window window : { beta, gamma, alpha, gamma, beta }) {
         apps.Activate(window);
         std::this_thread::sleep_for(kQuickChange);
@@ -293,6 +305,7 @@ TEST_F(AppProfilesOnADesktop, TheActiveApplicationChoosesTheProfileAndTheKeyMapF
     EXPECT_TRUE(EmulatorShows(KeyMapEntry(kEsc, kF2)));
     std::this_thread::sleep_for(kSettled);
     EXPECT_EQ(KeyMapWrites(), before + 1) << Trace();
+    EXPECT_EQ(KeyMapWritesInTrace(), tracedBefore + 1);
 
     // Away and straight back: nothing is written.
     apps.Activate(gamma);
@@ -301,6 +314,7 @@ TEST_F(AppProfilesOnADesktop, TheActiveApplicationChoosesTheProfileAndTheKeyMapF
     ASSERT_TRUE(DesktopSession::WaitFor([&] { return apps.Active() == beta; }, kStateTimeoutMs));
     std::this_thread::sleep_for(kSettled);
     EXPECT_EQ(KeyMapWrites(), before + 1);
+    EXPECT_EQ(KeyMapWritesInTrace(), tracedBefore + 1);
     EXPECT_EQ(Sql("SELECT name FROM t_profile_data WHERE status=1;"), "Profile 3");
 }
 
