@@ -16,10 +16,6 @@ using namespace LumoUI;
 
 namespace {
 
-constexpr unsigned kPopupStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr COLORREF kBandColor = 0x78500C;
-constexpr int kCaptionBottom = 51;
-constexpr int kTitleFontSize = 20;
 constexpr int kMargin = 30;
 constexpr int kButtonWidth = 130;
 constexpr int kRowHeight = 38;
@@ -28,7 +24,6 @@ constexpr ARGB kHintColor = 0xFFB4C8DC;
 constexpr int kListRowHeight = 28;
 constexpr int kListFontSize = 14;
 
-constexpr int kTextCloseTooltip = 1;
 constexpr int kTextTitle = 3351;
 constexpr int kTextRulesLabel = 3352;
 constexpr int kTextRunningLabel = 3353;
@@ -56,13 +51,7 @@ AppProfilesDlg::AppProfilesDlg(AppProfileEditor editor, std::wstring profileName
 {
 }
 
-bool AppProfilesDlg::CreateDialog(MWindow* parent)
-{
-    if (!Create(parent ? parent->GetSafeHwnd() : nullptr, L"AppProfilesDlg", kPopupStyle, 0, CRect(0, 0, kWidth, kHeight)))
-        return false;
-    CenterWindow(parent && parent->IsWindowVisible() ? parent : nullptr);
-    return true;
-}
+bool AppProfilesDlg::CreateDialog(MWindow* parent) { return CreateOver(parent, L"AppProfilesDlg", CSize(kWidth, kHeight)); }
 
 MControlFont* AppProfilesDlg::AddButton(unsigned id, CRect rect, int text)
 {
@@ -79,21 +68,7 @@ void AppProfilesDlg::InitUI(CRect client)
 {
     int const w = client.Width();
     int const h = client.Height();
-    m_paint_manager.SetBackColor(RGB(22, 30, 42), RGB(16, 168, 253));
-    if (LoadBKImage(L"bk_dialog.png"))
-        SetBackMode(BACK_MODE_FRAME, 30);
-    EnableWndDrag(1);
-    if (auto* band = dynamic_cast<CArea*>(CreateControl(L"CArea", kIdCaption, CRect(1, 1, w - 1, kCaptionBottom))))
-        band->SetTransparent(50, 50, kBandColor);
-    std::wstring const title = m_profileName.empty() ? DialogText(kTextTitle) : DialogText(kTextTitle) + L" \u2014 " + m_profileName;
-    if (auto* text = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdTitle, CRect(60, 1, w - 60, kCaptionBottom), title.c_str()))) {
-        text->SetFontWidth(kTitleFontSize);
-        text->SetAlignment(DT_CENTER, DT_VCENTER);
-    }
-    if (auto* close = dynamic_cast<MControlFont*>(CreateControl(L"CImageButton", kIdCloseButton, CRect(w - 50, 10, w - 20, 40)))) {
-        close->SetImage(L"main_sysbtn_close.png", 4);
-        close->SetTooltip(DialogText(kTextCloseTooltip).c_str());
-    }
+    BuildCaption(client, m_profileName.empty() ? DialogText(kTextTitle) : DialogText(kTextTitle) + L" \u2014 " + m_profileName);
     BuildRules(w);
     BuildRunning(w);
     BuildTyped(w);
@@ -170,13 +145,6 @@ void AppProfilesDlg::BuildChecks(int w, int h)
     m_switching = check(kIdSwitching, kTextSwitching, h - 78, m_editor.SwitchingOn());
 }
 
-int AppProfilesDlg::OnInitDialog()
-{
-    MDialog::OnInitDialog();
-    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    return 1;
-}
-
 LRESULT AppProfilesDlg::OnMessage(unsigned id, unsigned code, WPARAM, LPARAM lParam)
 {
     if (code != NOTIFY_CLICK && code != NOTIFY_KEYTOGGLE)
@@ -191,13 +159,6 @@ LRESULT AppProfilesDlg::OnMessage(unsigned id, unsigned code, WPARAM, LPARAM lPa
     case kIdCloseButton: DoCancel(); return 1;
     default: return 0;
     }
-}
-
-int AppProfilesDlg::OnKeyDown(WPARAM vk, LPARAM)
-{
-    if (vk == VK_ESCAPE)
-        DoCancel();
-    return 0;
 }
 
 void AppProfilesDlg::ShowRules()

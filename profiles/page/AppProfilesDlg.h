@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pagekit/CUIMessageBox.h"
+#include "app/pagekit/CaptionDialog.h"
 #include "app/pagekit/PopupWindows.h"
 #include "profiles/AppProfiles.h"
 
@@ -26,14 +27,11 @@ namespace Tessera {
 // Escape store nothing. Where the desktop does not tell the active
 // application, a text says so in place of the running applications.
 // Window thread only.
-class AppProfilesDlg final : public LumoUI::MDialog {
+class AppProfilesDlg final : public CaptionDialog {
 public:
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 490;
     enum : unsigned {
-        kIdCaption = 30,
-        kIdTitle = 31,
-        kIdCloseButton = 32,
         kIdRulesLabel = 33,
         kIdRules = 34,
         kIdRemove = 35,
@@ -58,9 +56,7 @@ public:
 
     bool CreateDialog(LumoUI::MWindow* parent);
     void InitUI(LumoUI::CRect client) override;
-    int OnInitDialog() override;
     LumoUI::LRESULT OnMessage(unsigned id, unsigned code, LumoUI::WPARAM wParam, LumoUI::LPARAM lParam) override;
-    int OnKeyDown(LumoUI::WPARAM vk, LumoUI::LPARAM lParam) override;
 
     bool Saved() const { return m_saved; }
     AppProfileEditor const& Editor() const { return m_editor; }

@@ -26,12 +26,9 @@ using namespace E2e;
 
 namespace {
 
-constexpr std::chrono::milliseconds kPointerRest { 150 };
 constexpr std::chrono::milliseconds kQuickChange { 60 };
 // Well beyond the program's settle time of 450 ms.
 constexpr std::chrono::milliseconds kSettled { 1500 };
-constexpr int kRestX = 2;
-constexpr int kRestY = 2;
 
 // The profile list of the key page and its menu: Rename, Delete, Applications.
 constexpr int kProfileRowX = 150;
@@ -159,23 +156,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(WaitGone("WaitDlg"));
     }
-    bool Xdotool(std::vector<std::string> words)
-    {
-        words.insert(words.begin(), Which("xdotool"));
-        return RunToEnd(words, m_session->Environment(), 10000).exitCode == 0;
-    }
-    bool ClickIn(unsigned long window, int x, int y, int button)
-    {
-        if (!window)
-            return false;
-        auto move = [&](int toX, int toY) {
-            bool moved = Xdotool({ "mousemove", "--sync", "--window", std::to_string(window), std::to_string(toX), std::to_string(toY) });
-            std::this_thread::sleep_for(kPointerRest);
-            return moved;
-        };
-        move(kRestX, kRestY);
-        return move(x, y) && Xdotool({ "click", std::to_string(button) });
-    }
+    bool ClickIn(unsigned long window, int x, int y, int button) { return ClickByHand(*m_session, window, x, y, button); }
     bool ClickDialog(Point point) { return ClickIn(Popup("AppProfilesDlg"), point.x, point.y, 1); }
 
     // The Applications dialog of the selected profile, from the list's menu.
@@ -327,7 +308,7 @@ TEST_F(AppProfilesOnADesktop, TheApplicationsDialogInChinese)
     Sql("UPDATE t_profile_data SET app='#apps 1' || char(10) || 'app=firefox' || char(10) || 'app=Gimp' || char(10) WHERE profile=1;");
     ASSERT_TRUE(OpenApplicationsDialog());
     m_session->SaveScreenshot(Popup("AppProfilesDlg"), "app-profiles-dialog-zh");
-    ASSERT_TRUE(Xdotool({ "key", "--clearmodifiers", "Escape" }));
+    ASSERT_TRUE(Xdotool(*m_session, { "key", "--clearmodifiers", "Escape" }));
     ASSERT_TRUE(WaitGone("AppProfilesDlg"));
     EXPECT_EQ(Sql("SELECT app FROM t_profile_data WHERE profile=1;"), "#apps 1\napp=firefox\napp=Gimp") << "Escape stores nothing";
 }
