@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -115,6 +118,39 @@ TEST_F(AppSwitchFeedTest, OwnWindowsDecideNothingButLetTheNextWindowDecideAgain)
     // A window without a class hint decides nothing.
     EXPECT_EQ(At(3000, Window("", "")), std::nullopt);
     EXPECT_EQ(m_wakes, 2);
+}
+
+}
+
+namespace {
+
+// The watcher's thread decides while the window thread takes: each settled
+// window reaches the window thread once, the last one last.
+TEST(AppSwitchFeedThreads, TheWindowThreadTakesWhatTheWatcherThreadSettled)
+{
+    constexpr int kWindows = 200;
+    std::atomic<int> wakes { 0 };
+    AppSwitchFeed feed(42, [&] { ++wakes; }, kSettle);
+    std::thread watcher([&] {
+        for (int i = 0; i < kWindows; ++i) {
+            int const ms = i * 1000;
+            feed.OnWatcher(Window("w" + std::to_string(i), "W"), Clock::time_point {} + std::chrono::milliseconds(ms));
+            feed.OnWatcher(std::nullopt, Clock::time_point {} + std::chrono::milliseconds(ms + 500));
+        }
+    });
+    std::vector<std::wstring> taken;
+    auto takeOne = [&] {
+        if (auto window = feed.Take())
+            taken.push_back(window->instance);
+    };
+    while (wakes.load() < kWindows)
+        takeOne();
+    watcher.join();
+    takeOne();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_LE(taken.size(), static_cast<std::size_t>(kWindows));
+    EXPECT_EQ(taken.back(), L"w" + std::to_wstring(kWindows - 1));
+    EXPECT_EQ(feed.Take(), std::nullopt);
 }
 
 }
