@@ -131,4 +131,7 @@ TEST_F(AppProfilesDialog, SaysSoWhereTheDesktopDoesNotTellTheActiveApplication)
     EXPECT_EQ(dialog.GetControl(AppProfilesDlg::kIdAddRunning), nullptr);
     // Typing a class still works there.
     EXPECT_NE(dialog.GetControl(AppProfilesDlg::kIdTyped), nullptr);
+    dialog.ShowWindow(SW_SHOW);
+    m_driver.RunUntilIdle();
+    m_driver.SaveCapture(dialog.GetSafeHwnd(), (TestSupport::build_dir() / "screenshots" / "app-profiles-dialog-unavailable.png").wstring());
 }
