@@ -94,15 +94,6 @@ protected:
         int const profile = static_cast<int>(m_page->ProfileListBox()->GetItemData(row - 1));
         ASSERT_TRUE(m_database.SetProfileApp(profile, rules.Serialize()));
     }
-    std::vector<WorkerTask> TakeTasks()
-    {
-        std::vector<WorkerTask> tasks;
-        while (auto task = m_window->Tasks().Front()) {
-            tasks.push_back(*task);
-            m_window->Tasks().PopFront();
-        }
-        return tasks;
-    }
     void Activate(DesktopWindow const& window, int ms)
     {
         m_windows->Activate(window, ms);

@@ -144,18 +144,15 @@ protected:
         ASSERT_TRUE(m_session->Ready()) << m_session->Error();
         ASSERT_TRUE(m_session->StartTessera()) << "the main window did not appear";
         ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT count(*) FROM t_profile_data;") == "3"; }, kStateTimeoutMs));
-        WaitIdle();
+        // The first connection's key-map write has ended.
+        std::this_thread::sleep_for(kSettled);
+        EXPECT_TRUE(WaitGone("WaitDlg"));
     }
 
     unsigned long MainWindow() { return m_session->FindWindow("Tessera"); }
     unsigned long Popup(std::string const& title) { return m_session->FindWindow(title); }
-    bool WaitForPopup(std::string const& title) { return DesktopSession::WaitFor([&] { return Popup(title) != 0; }, kStateTimeoutMs); }
-    bool WaitGone(std::string const& title) { return DesktopSession::WaitFor([&] { return Popup(title) == 0; }, kStateTimeoutMs); }
-    void WaitIdle()
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(WaitGone("WaitDlg"));
-    }
+    bool WaitForPopup(std::string const& title) { return WaitForWindow(*m_session, title); }
+    bool WaitGone(std::string const& title) { return WaitWindowGone(*m_session, title); }
     bool ClickIn(unsigned long window, int x, int y, int button) { return ClickByHand(*m_session, window, x, y, button); }
     bool ClickDialog(Point point) { return ClickIn(Popup("AppProfilesDlg"), point.x, point.y, 1); }
 

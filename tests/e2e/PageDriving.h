@@ -101,6 +101,16 @@ inline bool ClickByHand(DesktopSession& session, unsigned long window, int x, in
     return move(x, y) && Xdotool(session, { "click", std::to_string(button) });
 }
 
+// The program's windows by title: shown, or gone.
+inline bool WaitForWindow(DesktopSession& session, std::string const& title)
+{
+    return DesktopSession::WaitFor([&] { return session.FindWindow(title) != 0; }, kStateTimeoutMs);
+}
+inline bool WaitWindowGone(DesktopSession& session, std::string const& title)
+{
+    return DesktopSession::WaitFor([&] { return session.FindWindow(title) == 0; }, kStateTimeoutMs);
+}
+
 inline std::string ReadFile(std::filesystem::path const& path)
 {
     std::ifstream in(path);
