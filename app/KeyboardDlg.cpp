@@ -51,6 +51,8 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
         m_services.exitProcess = EndProcess;
     if (!m_services.modalRunner)
         m_services.modalRunner = DefaultModalRunner();
+    if (!m_services.activeWindows)
+        m_services.activeWindows = MakeX11ActiveWindowWatcher();
     if (!m_services.fileDialogs) {
         m_ownFileDialogs = std::make_unique<DesktopFileDialogs>([this] { return this; }, m_services.modalRunner);
         m_services.fileDialogs = m_ownFileDialogs.get();
@@ -68,6 +70,7 @@ KeyboardDlg::~KeyboardDlg()
     if (m_worker)
         m_worker->Stop();
     m_engines->Stop();
+    m_services.activeWindows->Stop();
     if (m_monitor)
         m_monitor->Stop();
     if (m_services.instance)

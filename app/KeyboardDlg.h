@@ -22,6 +22,7 @@
 #include "lighting/KeyColorSource.h"
 #include "lighting/engines/LightingEngines.h"
 #include "lighting/LiveKeyColors.h"
+#include "platform/ActiveWindowWatcher.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/SleepWatcher.h"
 #include "platform/TrayIcon.h"
@@ -80,6 +81,9 @@ struct MainWindowServices {
     std::function<int(std::wstring const& appFolder)> installUdevRule { [](auto const& folder) { return InstallUdevRule(folder); } };
     // The computer's sleep; null: not watched.
     std::function<std::unique_ptr<SleepWatcher>()> makeSleepWatcher {};
+    // The desktop's active window, for profiles that follow the application
+    // in use; null: the X11 watcher of DISPLAY.
+    std::unique_ptr<ActiveWindowWatcher> activeWindows {};
 };
 
 // The program's main window and the owner of its state: the frame and its
@@ -168,6 +172,7 @@ public:
         m_engines->ApplyLightFlags(flags);
     }
     LightingEngines* Engines() override { return m_engines.get(); }
+    ActiveWindowWatcher* ActiveWindows() override { return m_services.activeWindows.get(); }
     UpdateMarks* Updates() override { return &m_updateMarks; }
     HidTransport& Keyboard() override;
     void ReloadPages() override { ReloadPagesAfterReset(); }

@@ -85,6 +85,9 @@ public:
     int LoadProfiles(std::vector<ProfileData>& profiles);
     bool SetActiveProfile(int profile);
     int GetActiveProfile();
+    // The applications a profile follows (profiles/AppRules.h); false when
+    // not stored.
+    bool SetProfileApp(int profile, std::wstring const& app);
 
     // Key functions (t_key_macro_data, t_key_otherdata).
     int SaveKeyMacroData(KeyMacroData const& data);

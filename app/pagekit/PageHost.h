@@ -16,6 +16,7 @@ class FileDialogs;
 class LightingEngines;
 class HidTransport;
 class SettingsStore;
+class ActiveWindowWatcher;
 class UpdateMarks;
 class WindowMessageTable;
 
@@ -114,6 +115,9 @@ public:
     // The music and screen engines the light page's music controls set up;
     // null where the window runs none.
     virtual LightingEngines* Engines() { return nullptr; }
+    // ---- profiles that follow the active application ----
+    // The desktop's active-window watcher; null where the window has none.
+    virtual ActiveWindowWatcher* ActiveWindows() { return nullptr; }
 };
 
 }

@@ -33,7 +33,7 @@ int PopupWindows::CloseParameterFor(std::wstring const& title)
 {
     if (title == L"MessageBox")
         return LumoUI::IDCANCEL;
-    if (title == L"CloseWindowTipDlg" || title == L"CustomKeyDlg" || title == L"WaitDlg" || title == L"Menu Window")
+    if (title == L"CloseWindowTipDlg" || title == L"CustomKeyDlg" || title == L"AppProfilesDlg" || title == L"WaitDlg" || title == L"Menu Window")
         return 0;
     if (title == L"KeyboardTip Window" || title == L"ComboWnd")
         return kHide;

@@ -10,9 +10,9 @@ namespace Tessera {
 
 // The program's pop-up windows, found by their titles: before a device change
 // or a modal dialog the main window closes them ("CloseWindowTipDlg",
-// "CustomKeyDlg", "MessageBox", "WaitDlg", "Menu Window"; a message box is
-// closed with the result 2, "no") and hides the tip and drop-down windows
-// ("KeyboardTip Window", "ComboWnd").
+// "CustomKeyDlg", "AppProfilesDlg", "MessageBox", "WaitDlg", "Menu Window";
+// a message box is closed with the result 2, "no") and hides the tip and
+// drop-down windows ("KeyboardTip Window", "ComboWnd").
 //
 // Each pop-up registers itself while its window exists (PopupRegistration).
 // Thread-safe registry; CloseAll runs on the window thread.

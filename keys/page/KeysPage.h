@@ -5,6 +5,7 @@
 #include "keys/KeyAssignment.h"
 #include "keys/page/KeyMenu.h"
 #include "profiles/ProfileList.h"
+#include "profiles/page/AppProfileSwitching.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ public:
         kIdPanel = 73,
     };
     // Commands of message 1826 (the profile list's menu).
-    enum ProfileCommand : long { kProfileDelete = 605, kProfileRename = 606 };
+    enum ProfileCommand : long { kProfileDelete = 605, kProfileRename = 606, kProfileApplications = 607 };
     // The page's own window message: a refused rename is told to the user.
     static constexpr unsigned kMsgRenameRefused = 2130;
 
@@ -73,6 +74,9 @@ public:
     // After a record stored elsewhere (the key dialog): show it and write it.
     void ShowAndWriteSelectedKey();
     PageHost& Host() { return m_host; }
+    // The active application's profile becomes current as a click on its
+    // row makes it: selected, stored, shown, and its key map queued (task 6).
+    void SwitchToProfile(int profile);
 
     // ---- for tests
     LumoUI::KeyboardCtrl* Keyboard() const { return m_keyboard; }
@@ -103,6 +107,8 @@ private:
     void SelectProfile();
     void ShowProfileMenu();
     void PushKeyMap();
+    // The profile of `row` becomes current and is shown; false for no profile.
+    bool MakeRowCurrent(int row);
 
     // Keys (KeysPage.cpp).
     void BuildKeyControls(LumoUI::MPanel& container);
@@ -128,6 +134,8 @@ private:
     LumoUI::MControlFont* m_fnLayer { nullptr };
     LumoUI::MControlFont* m_fnSwitchOff { nullptr };
     LumoUI::MControlFont* m_fnSwitchOn { nullptr };
+    // Last: it stops following the active window before the rest goes.
+    std::unique_ptr<AppProfileSwitching> m_appSwitching;
 };
 
 }

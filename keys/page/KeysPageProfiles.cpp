@@ -27,6 +27,7 @@ constexpr int kTextBadName = 330;
 constexpr int kTextBadNameTitle = 33;
 constexpr int kTextRenameProfile = 29;
 constexpr int kTextDeleteProfile = 30;
+constexpr int kTextApplications = 3350;
 
 struct ProfileButton {
     unsigned id;
@@ -111,8 +112,12 @@ void KeysPage::AddProfileNotifications(NotificationTable& table)
             DeleteSelectedProfile();
         else if (lParam == kProfileRename)
             RenameSelectedProfile();
+        else if (lParam == kProfileApplications && m_list && m_list->GetCurSel() >= 0)
+            (void)m_appSwitching->EditApplications(m_list->GetCurData(), m_list->GetItemText(m_list->GetCurSel()));
         return LRESULT { 0 };
     });
+    m_appSwitching = std::make_unique<AppProfileSwitching>(m_host, [this](int profile) { SwitchToProfile(profile); });
+    m_appSwitching->AddMessages();
 }
 
 void KeysPage::FillProfileList()
@@ -122,6 +127,8 @@ void KeysPage::FillProfileList()
     if (current > 0)
         m_host.SetCurrentProfile(current);
     ShowProfileRows(current);
+    if (m_appSwitching)
+        m_appSwitching->Follow();
 }
 
 void KeysPage::ShowProfileRows(int current)
@@ -217,13 +224,35 @@ void KeysPage::SelectProfile()
     }
     if (m_keyboard)
         m_keyboard->SetEnabled(1);
+    if (MakeRowCurrent(row))
+        PushKeyMap();
+}
+
+bool KeysPage::MakeRowCurrent(int row)
+{
     int const profile = m_profiles->Select(row);
     if (profile <= 0)
-        return;
+        return false;
     m_host.SetCurrentProfile(profile);
     m_selectedKey = 0;
     RefreshKeyPage();
-    PushKeyMap();
+    return true;
+}
+
+void KeysPage::SwitchToProfile(int profile)
+{
+    int const row = m_profiles ? m_profiles->RowOf(profile) : -1;
+    if (!m_list || row < 0)
+        return;
+    m_list->HideEdit();
+    m_list->SetCurSel(row);
+    m_list->UpdateControl(1, 0);
+    if (m_keyboard)
+        m_keyboard->SetEnabled(1);
+    // No wait dialog: the user is in another program. A key-map write that
+    // is still waiting reads the new profile when it runs.
+    if (MakeRowCurrent(row) && !m_host.TaskWaiting(kTaskWriteKeyMap))
+        m_host.QueueTask(kTaskWriteKeyMap);
 }
 
 void KeysPage::PushKeyMap() { m_host.QueueTaskAndWait(kTaskWriteKeyMap); }
@@ -237,6 +266,7 @@ void KeysPage::ShowProfileMenu()
         return;
     menu->AddMenu(DialogText(kTextRenameProfile), kProfileRename);
     menu->AddMenu(DialogText(kTextDeleteProfile), kProfileDelete);
+    menu->AddMenu(DialogText(kTextApplications), kProfileApplications);
 }
 
 }

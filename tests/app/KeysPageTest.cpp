@@ -78,15 +78,6 @@ protected:
         m_driver.Click(m_window->GetSafeHwnd(), pt, right);
         m_driver.RunUntilIdle();
     }
-    std::vector<WorkerTask> TakeTasks()
-    {
-        std::vector<WorkerTask> tasks;
-        while (auto task = m_window->Tasks().Front()) {
-            tasks.push_back(*task);
-            m_window->Tasks().PopFront();
-        }
-        return tasks;
-    }
     std::optional<KeyMacroData> Row(int layer, int key)
     {
         KeyMacroData row;

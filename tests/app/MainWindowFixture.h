@@ -87,6 +87,17 @@ protected:
         return *m_window;
     }
 
+    // The tasks the window queued for the worker (the test plays the worker).
+    std::vector<WorkerTask> TakeTasks()
+    {
+        std::vector<WorkerTask> tasks;
+        while (auto task = m_window->Tasks().Front()) {
+            tasks.push_back(*task);
+            m_window->Tasks().PopFront();
+        }
+        return tasks;
+    }
+
     // Modal dialogs: the test's script acts on the dialog before its loop runs.
     unsigned RunModal(MDialog& dialog)
     {

@@ -80,6 +80,7 @@ TEST_F(PopupDialogs, PopupsAreClosedOrHiddenByTitle)
         int parameter;
     } const cases[] = {
         { L"CloseWindowTipDlg", 0 }, { L"CustomKeyDlg", 0 }, { L"MessageBox", 2 }, { L"WaitDlg", 0 }, { L"Menu Window", 0 },
+        { L"AppProfilesDlg", 0 },
         { L"KeyboardTip Window", -1 }, { L"ComboWnd", -1 }, { L"Tessera", -2 },
     };
     for (Case const& c : cases)

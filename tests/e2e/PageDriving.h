@@ -12,11 +12,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace E2e {
 
@@ -71,6 +74,41 @@ inline std::string MissingPageTool()
     if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
         return missing;
     return std::system("command -v sqlite3 >/dev/null") == 0 ? "" : "sqlite3";
+}
+
+// xdotool with `words` on the session's desktop; true on exit code 0.
+inline bool Xdotool(DesktopSession& session, std::vector<std::string> words)
+{
+    words.insert(words.begin(), Which("xdotool"));
+    return RunToEnd(words, session.Environment(), 10000).exitCode == 0;
+}
+
+// A press of `button` at (x, y) of `window` as a hand makes it: the pointer
+// leaves for a resting spot (a tooltip of the control it rested on goes),
+// rests, moves to the target and rests again before the press.
+inline bool ClickByHand(DesktopSession& session, unsigned long window, int x, int y, int button)
+{
+    constexpr std::chrono::milliseconds kRest { 150 };
+    constexpr Point kRestSpot { 2, 2 };
+    if (!window)
+        return false;
+    auto move = [&](int toX, int toY) {
+        bool moved = Xdotool(session, { "mousemove", "--sync", "--window", std::to_string(window), std::to_string(toX), std::to_string(toY) });
+        std::this_thread::sleep_for(kRest);
+        return moved;
+    };
+    move(kRestSpot.x, kRestSpot.y);
+    return move(x, y) && Xdotool(session, { "click", std::to_string(button) });
+}
+
+// The program's windows by title: shown, or gone.
+inline bool WaitForWindow(DesktopSession& session, std::string const& title)
+{
+    return DesktopSession::WaitFor([&] { return session.FindWindow(title) != 0; }, kStateTimeoutMs);
+}
+inline bool WaitWindowGone(DesktopSession& session, std::string const& title)
+{
+    return DesktopSession::WaitFor([&] { return session.FindWindow(title) == 0; }, kStateTimeoutMs);
 }
 
 inline std::string ReadFile(std::filesystem::path const& path)
