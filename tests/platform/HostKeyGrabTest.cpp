@@ -1,0 +1,137 @@
+// The host-function keys are taken from the whole desktop, whatever Caps
+// Lock and Num Lock say, and only while they are listened for; every other
+// key still reaches the focused window.
+#include "platform/HostKeyGrab.h"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef None
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace Tessera;
+
+namespace {
+
+constexpr int kF13 = 0x68;
+constexpr int kF14 = 0x69;
+constexpr int kF24 = 0x73;
+constexpr unsigned kCapsLock = 66;
+constexpr unsigned kNumLock = 77;
+
+// The focused window of another program, and a typist on the display.
+class FocusedWindow {
+public:
+    FocusedWindow()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
+        XSelectInput(m_display, m_window, KeyPressMask);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    ~FocusedWindow()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool Ready() const { return m_display != nullptr; }
+    void Type(unsigned keycode)
+    {
+        XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    int PressesReceived()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int count = 0;
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            count += event.type == KeyPress ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    Display* m_display;
+    Window m_window { 0 };
+};
+
+// The presses the grab reported.
+class Presses {
+public:
+    void Add(int usage)
+    {
+        std::lock_guard lock(m_mutex);
+        m_usages.push_back(usage);
+        m_changed.notify_all();
+    }
+    std::vector<int> WaitFor(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_usages.size() >= count; });
+        return m_usages;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_usages;
+};
+
+}
+
+TEST(HostKeyGrab, XKeycodesAreTheKernelCodesPlusEight)
+{
+    EXPECT_EQ(XKeycodeOfHostUsage(kF13), 191u);
+    EXPECT_EQ(XKeycodeOfHostUsage(kF24), 202u);
+    EXPECT_EQ(XKeycodeOfHostUsage(kF13 - 1), 0u);
+    EXPECT_EQ(XKeycodeOfHostUsage(kF24 + 1), 0u);
+}
+
+TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    FocusedWindow other;
+    ASSERT_TRUE(other.Ready());
+    Presses presses;
+    auto grab = CreateHostKeyGrab();
+    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
+    grab->SetKeys({ kF13, 0x04 }); // A is no host key: left alone
+
+    other.Type(XKeycodeOfHostUsage(kF13));
+    other.Type(XKeycodeOfHostUsage(kF14));
+    other.Type(38); // A
+    EXPECT_EQ(presses.WaitFor(1), (std::vector<int> { kF13 }));
+    EXPECT_EQ(other.PressesReceived(), 2) << "F14 and A reach the focused window";
+
+    // Caps Lock, then Num Lock as well.
+    for (unsigned lock : { kCapsLock, kNumLock }) {
+        other.Type(lock);
+        other.Type(XKeycodeOfHostUsage(kF13));
+    }
+    EXPECT_EQ(presses.WaitFor(3).size(), 3u);
+    other.Type(kCapsLock);
+    other.Type(kNumLock);
+    EXPECT_EQ(other.PressesReceived(), 4) << "only the lock keys";
+
+    grab->SetKeys({});
+    other.Type(XKeycodeOfHostUsage(kF13));
+    EXPECT_EQ(other.PressesReceived(), 1) << "F13 is given back";
+    grab->Stop();
+    EXPECT_EQ(presses.WaitFor(4).size(), 3u);
+}
