@@ -11,7 +11,9 @@
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsCommands.h"
+#include "keys/HostKeyListener.h"
 #include "lighting/page/LightPage.h"
+#include "platform/HostKeyGrab.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
@@ -68,6 +70,7 @@ KeyboardDlg::~KeyboardDlg()
     m_engines->Stop();
     if (m_monitor)
         m_monitor->Stop();
+    m_hostKeys.reset();
     if (m_services.instance)
         m_services.instance->Inbox().SetHandler(nullptr);
     StopWatchingStoreNotices(m_services.database);
@@ -91,6 +94,7 @@ int KeyboardDlg::OnInitDialog()
     AddTrayIcon();
     ReadDescriptionFile();
     StartDeviceMonitor();
+    StartHostKeys();
     WatchStoreNotices(*this, m_services.database, m_services.modalRunner);
     LoadModel(kStartModel);
     // The pages show the start model's database.
@@ -262,6 +266,7 @@ void KeyboardDlg::QueueMacroDeletedAndWait(int macroId)
 
 void KeyboardDlg::QueueTaskAndWait(int code)
 {
+    RefreshHostKeys();
     m_wait.Expect();
     QueueTask(code);
     m_wait.Show(this, m_services.modalRunner);
@@ -269,6 +274,7 @@ void KeyboardDlg::QueueTaskAndWait(int code)
 
 void KeyboardDlg::QueueKeyWriteAndWait(int keyCode, int layer)
 {
+    RefreshHostKeys();
     m_wait.Expect();
     m_tasks.QueueSingleKeyWrite(keyCode, layer);
     m_wait.Show(this, m_services.modalRunner);

@@ -42,6 +42,8 @@ class Clipboard;
 class DeviceDatabase;
 class FileDialogs;
 class HidDeviceManager;
+class HostKeyGrab;
+class HostKeyListener;
 class PasteKeys;
 class SettingsStore;
 class ShellOpen;
@@ -63,6 +65,8 @@ struct MainWindowServices {
     std::unique_ptr<TrayIcon> tray;
     // Device arrivals and removals; null: none are watched.
     std::function<std::unique_ptr<DeviceMonitor>()> makeMonitor;
+    // Listens for the keys of functions the program carries out; null: none are.
+    std::function<std::unique_ptr<HostKeyGrab>()> makeHostKeyGrab;
     ShellOpen* shell { nullptr };
     Clipboard* clipboard { nullptr };
     PasteKeys* pasteKeys { nullptr };
@@ -245,6 +249,10 @@ private:
     void AddTrayIcon();
     void ReadDescriptionFile();
     void StartDeviceMonitor();
+    // The keys of functions the program carries out (KeyboardDlgHostKeys.cpp):
+    // listening starts with the window and follows the current profile's keys.
+    void StartHostKeys();
+    void RefreshHostKeys();
     void LoadModel(int deviceType);
     void StartWorker();
 
@@ -284,6 +292,8 @@ private:
     std::unique_ptr<StatusPoll> m_statusPoll;
     std::unique_ptr<TaskWorker> m_worker;
     std::unique_ptr<DeviceMonitor> m_monitor;
+    std::unique_ptr<HostKeyGrab> m_hostKeyGrab;
+    std::unique_ptr<HostKeyListener> m_hostKeys; // stops its grab first
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     // The file dialogs when the entry point gave none (tests).
     std::unique_ptr<FileDialogs> m_ownFileDialogs;
