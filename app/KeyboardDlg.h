@@ -66,7 +66,7 @@ struct MainWindowServices {
     // Device arrivals and removals; null: none are watched.
     std::function<std::unique_ptr<DeviceMonitor>()> makeMonitor;
     // Listens for the keys of functions the program carries out; null: none are.
-    std::function<std::unique_ptr<HostKeyGrab>()> makeHostKeyGrab;
+    std::function<std::unique_ptr<HostKeyGrab>()> makeHostKeyGrab {};
     ShellOpen* shell { nullptr };
     Clipboard* clipboard { nullptr };
     PasteKeys* pasteKeys { nullptr };
