@@ -141,15 +141,7 @@ CustomKeyChoice::ConfirmStatus CustomKeyChoice::Confirm(CustomKeyEntry const& en
         return ConfirmStatus::NothingChosen;
     if (m_type == FuncMacro && m_database.CountMacroKeyRecords(entry.value) == 0)
         return ConfirmStatus::NoKeyEvents;
-    KeyMacroData record;
-    record.profile = m_at.profile;
-    record.fn_layer = m_at.layer;
-    record.key_code = m_at.key;
-    record.macro_type = m_type;
-    record.macro_value = entry.value;
-    record.macro_value2 = 0;
-    record.macro_desc = entry.text;
-    return m_database.SaveKeyMacroData(record) > 0 ? ConfirmStatus::Saved : ConfirmStatus::Failed;
+    return SaveRecord(entry.value, 0, entry.text);
 }
 
 CustomKeyChoice::ConfirmStatus CustomKeyChoice::ConfirmTyped(std::wstring const& value)
@@ -188,13 +180,18 @@ CustomKeyChoice::ConfirmStatus CustomKeyChoice::SaveHostFunction(std::wstring co
     int const otherId = m_database.AddKeyOtherData(desc, param, m_type);
     if (otherId <= 0)
         return ConfirmStatus::Failed;
+    return SaveRecord(otherId, *keyCode, desc);
+}
+
+CustomKeyChoice::ConfirmStatus CustomKeyChoice::SaveRecord(int value, int value2, std::wstring const& desc)
+{
     KeyMacroData record;
     record.profile = m_at.profile;
     record.fn_layer = m_at.layer;
     record.key_code = m_at.key;
     record.macro_type = m_type;
-    record.macro_value = otherId;
-    record.macro_value2 = *keyCode;
+    record.macro_value = value;
+    record.macro_value2 = value2;
     record.macro_desc = desc;
     return m_database.SaveKeyMacroData(record) > 0 ? ConfirmStatus::Saved : ConfirmStatus::Failed;
 }

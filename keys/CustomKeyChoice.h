@@ -78,6 +78,8 @@ public:
 
 private:
     ConfirmStatus SaveHostFunction(std::wstring const& desc, std::wstring const& param);
+    // Stores the key's record of the chosen type.
+    ConfirmStatus SaveRecord(int value, int value2, std::wstring const& desc);
 
     DeviceDatabase& m_database;
     KeySelection m_at;

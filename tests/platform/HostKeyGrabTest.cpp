@@ -4,9 +4,8 @@
 #include "platform/HostKeyGrab.h"
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#undef None
+
+#include "FocusedTestWindow.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,52 +22,6 @@ constexpr int kF14 = 0x69;
 constexpr int kF24 = 0x73;
 constexpr unsigned kCapsLock = 66;
 constexpr unsigned kNumLock = 77;
-
-// The focused window of another program, and a typist on the display.
-class FocusedWindow {
-public:
-    FocusedWindow()
-        : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display)
-            return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
-        XSelectInput(m_display, m_window, KeyPressMask);
-        XMapRaised(m_display, m_window);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    }
-    ~FocusedWindow()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool Ready() const { return m_display != nullptr; }
-    void Type(unsigned keycode)
-    {
-        XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    int PressesReceived()
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        int count = 0;
-        XSync(m_display, False);
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            count += event.type == KeyPress ? 1 : 0;
-        }
-        return count;
-    }
-
-private:
-    Display* m_display;
-    Window m_window { 0 };
-};
 
 // The presses the grab reported.
 class Presses {
@@ -106,7 +59,7 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
-    FocusedWindow other;
+    PlatformTest::FocusedTestWindow other;
     ASSERT_TRUE(other.Ready());
     Presses presses;
     auto grab = CreateHostKeyGrab();
@@ -117,7 +70,7 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
     other.Type(XKeycodeOfHostUsage(kF14));
     other.Type(38); // A
     EXPECT_EQ(presses.WaitFor(1), (std::vector<int> { kF13 }));
-    EXPECT_EQ(other.PressesReceived(), 2) << "F14 and A reach the focused window";
+    EXPECT_EQ(other.KeysReceived(), 4) << "F14 and A reach the focused window";
 
     // Caps Lock, then Num Lock as well.
     for (unsigned lock : { kCapsLock, kNumLock }) {
@@ -127,11 +80,11 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
     EXPECT_EQ(presses.WaitFor(3).size(), 3u);
     other.Type(kCapsLock);
     other.Type(kNumLock);
-    EXPECT_EQ(other.PressesReceived(), 4) << "only the lock keys";
+    EXPECT_EQ(other.KeysReceived(), 8) << "only the lock keys";
 
     grab->SetKeys({});
     other.Type(XKeycodeOfHostUsage(kF13));
-    EXPECT_EQ(other.PressesReceived(), 1) << "F13 is given back";
+    EXPECT_EQ(other.KeysReceived(), 2) << "F13 is given back";
     grab->Stop();
     EXPECT_EQ(presses.WaitFor(4).size(), 3u);
 }
