@@ -47,8 +47,6 @@ enum TypeRow { kFirstType = 0, kLaunchProgram = 1, kOpenWebsite = 2, kTypeText =
 constexpr int kTypeTextFunction = 10;
 constexpr int kOpenWebsiteFunction = 9;
 constexpr int kF13 = 0x68;
-constexpr Point kRest { 2, 2 };
-constexpr std::chrono::milliseconds kPointerRest { 150 };
 
 // Another program's window that takes the keyboard focus and pastes: Ctrl+V
 // asks for the clipboard's text, which it keeps.
@@ -179,26 +177,8 @@ protected:
     }
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
 
-    bool Xdotool(std::vector<std::string> words)
-    {
-        words.insert(words.begin(), Which("xdotool"));
-        return RunToEnd(words, m_session->Environment(), 20000).exitCode == 0;
-    }
-    // The pointer leaves for a resting spot, moves to the target, rests, and
-    // only then presses.
-    bool ClickIn(std::string const& title, Point at, int button = 1)
-    {
-        unsigned long window = Window(title);
-        if (!window)
-            return false;
-        auto move = [&](Point to) {
-            bool moved = Xdotool({ "mousemove", "--sync", "--window", std::to_string(window), std::to_string(to.x), std::to_string(to.y) });
-            std::this_thread::sleep_for(kPointerRest);
-            return moved;
-        };
-        move(kRest);
-        return move(at) && Xdotool({ "click", std::to_string(button) });
-    }
+    bool Xdotool(std::vector<std::string> words) { return RunXdotool(*m_session, std::move(words)); }
+    bool ClickIn(std::string const& title, Point at, int button = 1) { return ClickLikeAHand(*m_session, Window(title), at, button); }
     bool Click(Point at) { return ClickIn("Tessera", at); }
     std::string Shot(std::string const& title, std::string const& name)
     {
@@ -207,25 +187,14 @@ protected:
         return path;
     }
 
-    RunResult Emulator(std::vector<std::string> words)
-    {
-        words.insert(words.begin(), (TestSupport::build_dir() / "bin" / "tessera-emulator").string());
-        return RunToEnd(words, m_session->Environment(), 10000);
-    }
+    RunResult Emulator(std::vector<std::string> words) { return RunEmulator(*m_session, std::move(words)); }
     std::string Dump() { return Emulator({ "dump" }).output; }
     std::string KeyMapEntry(int key, int value)
     {
         return "{\"layer\":1,\"key\":" + std::to_string(key) + ",\"value\":" + std::to_string(value) + "}";
     }
 
-    std::string Sql(std::string const& query)
-    {
-        auto database = m_session->Folder() / "data" / "Tessera Files" / "db" / "TK301_data_v1.db";
-        std::string out = RunToEnd({ Which("sqlite3"), database.string(), query }, m_session->Environment(), 10000).output;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-            out.pop_back();
-        return out;
-    }
+    std::string Sql(std::string const& query) { return SqlOfModel(*m_session, "TK301", query); }
     // Type, sent key code and the side record's text of a key of profile 1's base layer.
     std::string HostKeyRow(int key)
     {
