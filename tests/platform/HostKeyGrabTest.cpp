@@ -2,6 +2,7 @@
 // Lock and Num Lock say, and only while they are listened for; every other
 // key still reaches the focused window.
 #include "platform/HostKeyGrab.h"
+#include "platform/XErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,26 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
     EXPECT_EQ(other.KeysReceived(), 2) << "F13 is given back";
     grab->Stop();
     EXPECT_EQ(presses.WaitFor(4).size(), 3u);
+}
+
+TEST(HostKeyGrab, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    InstallXErrorLog();
+    PlatformTest::FocusedTestWindow other;
+    ASSERT_TRUE(other.Ready());
+    Display* holder = XOpenDisplay(nullptr);
+    ASSERT_NE(holder, nullptr);
+    XGrabKey(holder, static_cast<int>(XKeycodeOfHostUsage(kF13)), AnyModifier, DefaultRootWindow(holder), False, GrabModeAsync, GrabModeAsync);
+    XSync(holder, False);
+
+    Presses presses;
+    auto grab = CreateHostKeyGrab();
+    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
+    grab->SetKeys({ kF13, kF14 });
+    other.Type(XKeycodeOfHostUsage(kF14));
+    EXPECT_EQ(presses.WaitFor(1), (std::vector<int> { kF14 }));
+    grab->Stop();
+    XCloseDisplay(holder);
 }
