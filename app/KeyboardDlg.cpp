@@ -145,7 +145,7 @@ void KeyboardDlg::AddWindowMessages()
     table.Add(kMsgRunKeyFunction, [this](WPARAM, LPARAM lParam) {
         if (!m_services.shell || !IsKeyFunctionId(lParam))
             return LRESULT { 1 };
-        HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, *this };
+        HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, m_hostProfileSwitch };
         return static_cast<LRESULT>(ExecuteHostFunction(static_cast<int>(lParam), host));
     });
     table.Add(kSelectProfileMessage, [this](WPARAM, LPARAM lParam) { OnSelectProfileRequest(static_cast<int>(lParam)); return LRESULT { 1 }; });

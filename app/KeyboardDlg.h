@@ -253,6 +253,13 @@ private:
     // listening starts with the window and follows the current profile's keys.
     void StartHostKeys();
     void RefreshHostKeys();
+    // A key's profile switch: the profile is checked, made active and its
+    // key map written, as a script's request does.
+    struct HostProfileSwitch final : ProfileSwitcher {
+        explicit HostProfileSwitch(KeyboardDlg& window) : m_window(window) { }
+        void SwitchToProfile(int profile) override { m_window.OnSelectProfileRequest(profile); }
+        KeyboardDlg& m_window;
+    };
     void LoadModel(int deviceType);
     void StartWorker();
 
@@ -294,6 +301,7 @@ private:
     std::unique_ptr<DeviceMonitor> m_monitor;
     std::unique_ptr<HostKeyGrab> m_hostKeyGrab;
     std::unique_ptr<HostKeyListener> m_hostKeys; // stops its grab first
+    HostProfileSwitch m_hostProfileSwitch { *this };
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     // The file dialogs when the entry point gave none (tests).
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

@@ -1,9 +1,10 @@
 // Keys that run functions on the computer, end to end: a key is given a
-// text to type (and another a web address to open) through the key menu and
-// the key-assignment dialog; the emulated keyboard then holds the key's
-// F13-F24 code, and pressing the physical key on the emulator types the text
-// into another program's focused window (and opens the address with the
-// desktop's opener, a fake one here).
+// text to type (another a web address to open, a third a profile to switch
+// to) through the key menu and the key-assignment dialog; the emulated
+// keyboard then holds the key's F13-F24 code, and pressing the physical key
+// on the emulator types the text into another program's focused window
+// (opens the address with the desktop's opener, a fake one here; makes the
+// other profile the keyboard's).
 #include "DesktopSession.h"
 #include "PageDriving.h"
 
@@ -36,8 +37,10 @@ constexpr Point kPictureTopLeft { 104, 150 };
 constexpr int kKeyHalf = 21;
 constexpr int kF5Code = 0x3E;
 constexpr int kF6Code = 0x3F;
+constexpr int kF7Code = 0x40;
 constexpr Point kF5 { kPictureTopLeft.x + 317 + kKeyHalf, kPictureTopLeft.y + 18 + kKeyHalf };
 constexpr Point kF6 { kPictureTopLeft.x + 363 + kKeyHalf, kPictureTopLeft.y + 18 + kKeyHalf };
+constexpr Point kF7 { kPictureTopLeft.x + 409 + kKeyHalf, kPictureTopLeft.y + 18 + kKeyHalf };
 // The key dialog: its type list, the value slot right of it (list, field or
 // button), rows of an open drop-down list (30 pixels each).
 constexpr Point kTypeList { 300, 179 };
@@ -242,7 +245,7 @@ protected:
 
 }
 
-TEST_F(HostKeysOnADesktop, AKeyTypesItsTextIntoTheFocusedWindowAndAnotherOpensItsAddress)
+TEST_F(HostKeysOnADesktop, KeysTypeATextOpenAnAddressAndSwitchTheProfile)
 {
     ASSERT_NO_FATAL_FAILURE(Start("en_US.UTF-8"));
     ASSERT_NO_FATAL_FAILURE(OpenDialogOf(kF5));
@@ -289,6 +292,22 @@ TEST_F(HostKeysOnADesktop, AKeyTypesItsTextIntoTheFocusedWindowAndAnotherOpensIt
         << "opened: \"" << ReadFile(Opened()) << "\"";
     EXPECT_EQ(target.Pasted(), "Hello from F5") << "F6 typed nothing";
     Shot("Tessera", "host-keys-key-page-en");
+
+    // F7 switches to the second profile: it becomes the active one and its
+    // key map, without F5's text, goes to the keyboard.
+    ASSERT_NO_FATAL_FAILURE(OpenDialogOf(kF7));
+    ASSERT_NO_FATAL_FAILURE(ChooseType(kSwitchProfile));
+    ASSERT_TRUE(ClickIn("CustomKeyDlg", kValueSlot));
+    ASSERT_TRUE(WaitForWindow("ComboBox Window"));
+    ASSERT_TRUE(ClickIn("ComboBox Window", ListRow(1)));
+    ASSERT_TRUE(WaitGone("ComboBox Window"));
+    ASSERT_NO_FATAL_FAILURE(Confirm());
+    std::string const second = Sql("SELECT profile FROM t_profile_data ORDER BY profile LIMIT 1 OFFSET 1;");
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return Dump().find(KeyMapEntry(kF7Code, kF13 + 2)) != std::string::npos; }, kStateTimeoutMs));
+    ASSERT_EQ(Emulator({ "press", "0x40" }).exitCode, 0);
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT profile FROM t_profile_data WHERE status=1;") == second; }, kStateTimeoutMs));
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return Dump().find(KeyMapEntry(kF5Code, kF13)) == std::string::npos; }, kStateTimeoutMs))
+        << "the keyboard keeps the first profile's keys";
 }
 
 TEST_F(HostKeysOnADesktop, TheDialogsNewTypesInChinese)
