@@ -94,6 +94,8 @@ TEST(HostKeyGrab, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
+    // The program's handler for this test only: the process's own is put back.
+    XErrorHandler const previous = XSetErrorHandler(nullptr);
     InstallXErrorLog();
     PlatformTest::FocusedTestWindow other;
     ASSERT_TRUE(other.Ready());
@@ -110,4 +112,5 @@ TEST(HostKeyGrab, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
     EXPECT_EQ(presses.WaitFor(1), (std::vector<int> { kF14 }));
     grab->Stop();
     XCloseDisplay(holder);
+    XSetErrorHandler(previous);
 }
