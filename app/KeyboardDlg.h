@@ -254,10 +254,15 @@ private:
     void StartHostKeys();
     void RefreshHostKeys();
     // A key's profile switch: the profile is checked, made active and its
-    // key map written, as a script's request does.
+    // key map written, as a script's request does; the profile list then
+    // shows it selected.
     struct HostProfileSwitch final : ProfileSwitcher {
         explicit HostProfileSwitch(KeyboardDlg& window) : m_window(window) { }
-        void SwitchToProfile(int profile) override { m_window.OnSelectProfileRequest(profile); }
+        void SwitchToProfile(int profile) override
+        {
+            m_window.OnSelectProfileRequest(profile);
+            m_window.ReloadPagesAfterReset();
+        }
         KeyboardDlg& m_window;
     };
     void LoadModel(int deviceType);

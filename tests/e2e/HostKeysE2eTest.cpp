@@ -50,6 +50,21 @@ enum TypeRow { kFirstType = 0, kLaunchProgram = 1, kOpenWebsite = 2, kTypeText =
 constexpr int kTypeTextFunction = 10;
 constexpr int kOpenWebsiteFunction = 9;
 constexpr int kF13 = 0x68;
+// Spots of the first two rows of the profile list, right of their names;
+// the selected row is filled with the highlight blue.
+constexpr Point kFirstProfileRow { 300, 544 };
+constexpr Point kSecondProfileRow { 300, 576 };
+
+bool IsSelectedRowColour(Picture const& picture, Point at)
+{
+    if (picture.Empty() || at.x >= picture.width || at.y >= picture.height)
+        return false;
+    std::uint32_t const pixel = picture.At(at.x, at.y);
+    int const red = static_cast<int>(pixel >> 16 & 0xFF);
+    int const green = static_cast<int>(pixel >> 8 & 0xFF);
+    int const blue = static_cast<int>(pixel & 0xFF);
+    return blue > 200 && green > 120 && red < 80;
+}
 
 // Another program's window that takes the keyboard focus and pastes: Ctrl+V
 // asks for the clipboard's text, which it keeps.
@@ -308,6 +323,12 @@ TEST_F(HostKeysOnADesktop, KeysTypeATextOpenAnAddressAndSwitchTheProfile)
     EXPECT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT profile FROM t_profile_data WHERE status=1;") == second; }, kStateTimeoutMs));
     EXPECT_TRUE(DesktopSession::WaitFor([&] { return Dump().find(KeyMapEntry(kF5Code, kF13)) == std::string::npos; }, kStateTimeoutMs))
         << "the keyboard keeps the first profile's keys";
+    WaitIdle();
+    // The profile list shows the second profile selected: its row is drawn highlighted.
+    Picture const window = m_session->Capture(Window("Tessera"));
+    EXPECT_TRUE(IsSelectedRowColour(window, kSecondProfileRow)) << "the list does not show the new profile";
+    EXPECT_FALSE(IsSelectedRowColour(window, kFirstProfileRow));
+    Shot("Tessera", "host-keys-after-switch-en");
 }
 
 TEST_F(HostKeysOnADesktop, TheDialogsNewTypesInChinese)
