@@ -127,8 +127,7 @@ private:
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == KeyPress && m_pressed)
-                    m_pressed(UsageOf(event.xkey.keycode));
+                Take(event);
             }
             if (poll(fds, 2, -1) < 0 && errno != EINTR)
                 break;
@@ -144,6 +143,18 @@ private:
         std::lock_guard lock(m_mutex);
         m_ended = true;
         m_appliedChanged.notify_all();
+    }
+
+    // Grab thread. A held key repeats as presses without releases: only the
+    // first press of a key counts, so holding it runs its function once.
+    void Take(XEvent const& event)
+    {
+        if (event.type == KeyRelease) {
+            m_down.erase(event.xkey.keycode);
+            return;
+        }
+        if (event.type == KeyPress && m_down.insert(event.xkey.keycode).second && m_pressed)
+            m_pressed(UsageOf(event.xkey.keycode));
     }
 
     // Grab thread: brings the grabs in line with the wanted keys.
@@ -199,6 +210,7 @@ private:
     std::uint64_t m_applied { 0 };
     bool m_ended { false };
     std::set<unsigned> m_grabbed; // grab thread only
+    std::set<unsigned> m_down;    // grab thread only: listened keys held down
 };
 
 }

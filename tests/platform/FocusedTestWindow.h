@@ -45,6 +45,17 @@ public:
         XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
         XSync(m_display, False);
     }
+    // The X key code held down for `held` (long enough, the server repeats
+    // it), then released.
+    void Hold(unsigned keycode, std::chrono::milliseconds held)
+    {
+        XAutoRepeatOn(m_display);
+        XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(held);
+        XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+        XSync(m_display, False);
+    }
     // Key events (presses and releases) the window received within a moment.
     int KeysReceived()
     {

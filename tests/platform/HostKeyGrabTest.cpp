@@ -90,6 +90,23 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
     EXPECT_EQ(presses.WaitFor(4).size(), 3u);
 }
 
+TEST(HostKeyGrab, AHeldKeyCountsOnce)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    PlatformTest::FocusedTestWindow other;
+    ASSERT_TRUE(other.Ready());
+    Presses presses;
+    auto grab = CreateHostKeyGrab();
+    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
+    grab->SetKeys({ kF13 });
+    unsigned const f13 = XKeycodeOfHostUsage(kF13);
+    other.Hold(f13, std::chrono::milliseconds(1500)); // the server repeats it meanwhile
+    other.Type(f13);
+    EXPECT_EQ(presses.WaitFor(3), (std::vector<int> { kF13, kF13 }));
+    grab->Stop();
+}
+
 TEST(HostKeyGrab, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
 {
     if (!std::getenv("DISPLAY"))
