@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -56,17 +57,31 @@ TEST(HostKeyGrab, XKeycodesAreTheKernelCodesPlusEight)
     EXPECT_EQ(XKeycodeOfHostUsage(kF24 + 1), 0u);
 }
 
-TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
-{
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display";
-    PlatformTest::FocusedTestWindow other;
-    ASSERT_TRUE(other.Ready());
-    Presses presses;
-    auto grab = CreateHostKeyGrab();
-    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
-    grab->SetKeys({ kF13, 0x04 }); // A is no host key: left alone
+// A focused window of another program and the grab under test.
+class HostKeyGrabOnDisplay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(other.Ready());
+    }
+    void TearDown() override { grab->Stop(); }
 
+    void Listen(std::vector<int> keys)
+    {
+        ASSERT_EQ(grab->Start([this](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
+        grab->SetKeys(std::move(keys));
+    }
+
+    PlatformTest::FocusedTestWindow other;
+    Presses presses;
+    std::unique_ptr<HostKeyGrab> grab { CreateHostKeyGrab() };
+};
+
+TEST_F(HostKeyGrabOnDisplay, TakesOnlyTheListenedKeysWithAnyLockState)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen({ kF13, 0x04 })); // A is no host key: left alone
     other.Type(XKeycodeOfHostUsage(kF13));
     other.Type(XKeycodeOfHostUsage(kF14));
     other.Type(38); // A
@@ -90,41 +105,26 @@ TEST(HostKeyGrab, TakesOnlyTheListenedKeysWithAnyLockState)
     EXPECT_EQ(presses.WaitFor(4).size(), 3u);
 }
 
-TEST(HostKeyGrab, AHeldKeyCountsOnce)
+TEST_F(HostKeyGrabOnDisplay, AHeldKeyCountsOnce)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display";
-    PlatformTest::FocusedTestWindow other;
-    ASSERT_TRUE(other.Ready());
-    Presses presses;
-    auto grab = CreateHostKeyGrab();
-    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
-    grab->SetKeys({ kF13 });
+    ASSERT_NO_FATAL_FAILURE(Listen({ kF13 }));
     unsigned const f13 = XKeycodeOfHostUsage(kF13);
     other.Hold(f13, std::chrono::milliseconds(1500)); // the server repeats it meanwhile
     other.Type(f13);
     EXPECT_EQ(presses.WaitFor(3), (std::vector<int> { kF13, kF13 }));
-    grab->Stop();
 }
 
-TEST(HostKeyGrab, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
+TEST_F(HostKeyGrabOnDisplay, AKeyAnotherProgramHoldsIsLoggedAndTheOthersStillWork)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display";
     // The program's handler for this test only: the process's own is put back.
     XErrorHandler const previous = XSetErrorHandler(nullptr);
     InstallXErrorLog();
-    PlatformTest::FocusedTestWindow other;
-    ASSERT_TRUE(other.Ready());
     Display* holder = XOpenDisplay(nullptr);
     ASSERT_NE(holder, nullptr);
     XGrabKey(holder, static_cast<int>(XKeycodeOfHostUsage(kF13)), AnyModifier, DefaultRootWindow(holder), False, GrabModeAsync, GrabModeAsync);
     XSync(holder, False);
 
-    Presses presses;
-    auto grab = CreateHostKeyGrab();
-    ASSERT_EQ(grab->Start([&](int usage) { presses.Add(usage); }), HostKeyGrab::StartResult::Listening);
-    grab->SetKeys({ kF13, kF14 });
+    ASSERT_NO_FATAL_FAILURE(Listen({ kF13, kF14 }));
     other.Type(XKeycodeOfHostUsage(kF14));
     EXPECT_EQ(presses.WaitFor(1), (std::vector<int> { kF14 }));
     grab->Stop();
