@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using namespace Tessera;
@@ -55,6 +56,19 @@ TEST(HostKeyGrab, XKeycodesAreTheKernelCodesPlusEight)
     EXPECT_EQ(XKeycodeOfHostUsage(kF24), 202u);
     EXPECT_EQ(XKeycodeOfHostUsage(kF13 - 1), 0u);
     EXPECT_EQ(XKeycodeOfHostUsage(kF24 + 1), 0u);
+}
+
+TEST(HostKeyGrab, WithoutADisplayNothingIsListenedFor)
+{
+    char const* display = std::getenv("DISPLAY");
+    std::string const saved = display ? display : "";
+    unsetenv("DISPLAY");
+    auto grab = CreateHostKeyGrab();
+    EXPECT_EQ(grab->Start([](int) { ADD_FAILURE() << "no key can be pressed"; }), HostKeyGrab::StartResult::NoDisplay);
+    grab->SetKeys({ kF13 }); // kept, nothing waits for a grab thread
+    grab->Stop();
+    if (display)
+        setenv("DISPLAY", saved.c_str(), 1);
 }
 
 // A focused window of another program and the grab under test.
