@@ -12,7 +12,9 @@
 #include "app/worker/TaskWorker.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsCommands.h"
+#include "keys/HostKeyListener.h"
 #include "lighting/page/LightPage.h"
+#include "platform/HostKeyGrab.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
@@ -73,6 +75,7 @@ KeyboardDlg::~KeyboardDlg()
     m_services.activeWindows->Stop();
     if (m_monitor)
         m_monitor->Stop();
+    m_hostKeys.reset();
     if (m_services.instance)
         m_services.instance->Inbox().SetHandler(nullptr);
     StopWatchingStoreNotices(m_services.database);
@@ -97,6 +100,7 @@ int KeyboardDlg::OnInitDialog()
     ReadDescriptionFile();
     StartDeviceMonitor();
     StartSleepWatcher();
+    StartHostKeys();
     WatchStoreNotices(*this, m_services.database, m_services.modalRunner);
     LoadModel(kStartModel);
     // The pages show the start model's database.
@@ -147,7 +151,7 @@ void KeyboardDlg::AddWindowMessages()
     table.Add(kMsgRunKeyFunction, [this](WPARAM, LPARAM lParam) {
         if (!m_services.shell || !IsKeyFunctionId(lParam))
             return LRESULT { 1 };
-        HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, *this };
+        HostServices host { m_services.database, *m_services.shell, m_services.clipboard, m_services.pasteKeys, m_hostProfileSwitch };
         return static_cast<LRESULT>(ExecuteHostFunction(static_cast<int>(lParam), host));
     });
     table.Add(kSelectProfileMessage, [this](WPARAM, LPARAM lParam) { OnSelectProfileRequest(static_cast<int>(lParam)); return LRESULT { 1 }; });
@@ -269,6 +273,7 @@ void KeyboardDlg::QueueMacroDeletedAndWait(int macroId)
 
 void KeyboardDlg::QueueTaskAndWait(int code)
 {
+    RefreshHostKeys();
     m_wait.Expect();
     QueueTask(code);
     m_wait.Show(this, m_services.modalRunner);
@@ -276,6 +281,7 @@ void KeyboardDlg::QueueTaskAndWait(int code)
 
 void KeyboardDlg::QueueKeyWriteAndWait(int keyCode, int layer)
 {
+    RefreshHostKeys();
     m_wait.Expect();
     m_tasks.QueueSingleKeyWrite(keyCode, layer);
     m_wait.Show(this, m_services.modalRunner);

@@ -44,6 +44,8 @@ class Clipboard;
 class DeviceDatabase;
 class FileDialogs;
 class HidDeviceManager;
+class HostKeyGrab;
+class HostKeyListener;
 class PasteKeys;
 class SettingsStore;
 class ShellOpen;
@@ -66,6 +68,8 @@ struct MainWindowServices {
     std::unique_ptr<TrayIcon> tray;
     // Device arrivals and removals; null: none are watched.
     std::function<std::unique_ptr<DeviceMonitor>()> makeMonitor;
+    // Listens for the keys of functions the program carries out; null: none are.
+    std::function<std::unique_ptr<HostKeyGrab>()> makeHostKeyGrab {};
     ShellOpen* shell { nullptr };
     Clipboard* clipboard { nullptr };
     PasteKeys* pasteKeys { nullptr };
@@ -255,6 +259,22 @@ private:
     void AddTrayIcon();
     void ReadDescriptionFile();
     void StartDeviceMonitor();
+    // The keys of functions the program carries out (KeyboardDlgHostKeys.cpp):
+    // listening starts with the window and follows the current profile's keys.
+    void StartHostKeys();
+    void RefreshHostKeys();
+    // A key's profile switch: the profile is checked, made active and its
+    // key map written, as a script's request does; the profile list then
+    // shows it selected.
+    struct HostProfileSwitch final : ProfileSwitcher {
+        explicit HostProfileSwitch(KeyboardDlg& window) : m_window(window) { }
+        void SwitchToProfile(int profile) override
+        {
+            m_window.OnSelectProfileRequest(profile);
+            m_window.ReloadPagesAfterReset();
+        }
+        KeyboardDlg& m_window;
+    };
     void LoadModel(int deviceType);
     void StartWorker();
     // Sleep and reconnection (KeyboardDlgResume.cpp).
@@ -301,6 +321,9 @@ private:
     // Sleep and reconnection: the driver lives on the window thread.
     std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::unique_ptr<ResumeDriver> m_resume;
+    std::unique_ptr<HostKeyGrab> m_hostKeyGrab;
+    std::unique_ptr<HostKeyListener> m_hostKeys; // stops its grab first
+    HostProfileSwitch m_hostProfileSwitch { *this };
     std::unique_ptr<LumoUI::MenuWnd> m_trayMenu;
     // The file dialogs when the entry point gave none (tests).
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

@@ -231,12 +231,14 @@ void KeyboardDlg::ReloadPagesAfterReset()
     m_calls.Call([this] {
         for (auto& page : m_frame.Pages())
             page->ReloadFromStore();
+        RefreshHostKeys();
     });
 }
 
 void KeyboardDlg::RefreshKeyPage()
 {
     m_calls.Call([this] {
+        RefreshHostKeys();
         if (auto* keys = dynamic_cast<KeysPage*>(m_frame.PageForPicture(kPageKeys)))
             keys->RefreshKeyPage();
     });

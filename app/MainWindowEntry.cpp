@@ -7,6 +7,7 @@
 #include "device/HidDeviceManager.h"
 #include "platform/Clipboard.h"
 #include "platform/SettingsStore.h"
+#include "platform/HostKeyGrab.h"
 #include "platform/ShellOpen.h"
 #include "platform/TrayIcon.h"
 #include "store/DeviceDatabase.h"
@@ -64,6 +65,7 @@ int RunMainWindow(StartupResult& startup)
         .instance = startup.instance.get(),
         .tray = CreateStatusNotifierTray(),
         .makeMonitor = [] { return CreateDeviceMonitor(); },
+        .makeHostKeyGrab = [] { return CreateHostKeyGrab(); },
         .shell = shell.get(),
         .clipboard = clipboard.get(),
         .pasteKeys = pasteKeys.get(),

@@ -3,6 +3,7 @@
 #include "app/worker/StoredMacro.h"
 #include "app/worker/Type3xxKeyMap.h"
 #include "device/Type1xxTables.h"
+#include "keys/HostKeyCodes.h"
 #include "keys/KeyFunction.h"
 
 #include <vector>
@@ -70,7 +71,15 @@ void Type1xxKeyMap::WriteKeyTable(std::vector<KeyMacroData> const& records, std:
         int const index = KeyIndexOf(record.key_code, m_keyIndex);
         switch (record.macro_type) {
         case FuncKey:
-            table.Place(index, static_cast<std::uint8_t>(record.macro_value & 0xFF), Type1xx::kKeyEntryKey);
+            table.Place(index, KeyMapValue(record), Type1xx::kKeyEntryKey);
+            break;
+        case FuncLaunchProgram:
+        case FuncOpenWebsite:
+        case FuncTypeText:
+        case FuncSwitchProfile:
+            // Sent as its F13-F24 code; without one the key keeps its own function.
+            if (PlainKeyCodeOf(record))
+                table.Place(index, KeyMapValue(record), Type1xx::kKeyEntryKey);
             break;
         case FuncDisabled:
             table.Place(index, 0, Type1xx::kKeyEntryKey);

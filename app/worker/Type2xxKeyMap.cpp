@@ -71,8 +71,7 @@ bool Type2xxKeyMap::WriteKeySlot(int profile, int layer, int keyCode, int slot)
         return m_sender.SetKeySlot(static_cast<std::uint8_t>(slot), 0, 0);
     if (record.macro_type == FuncDefault || SendsMacroBlock(record))
         return false;
-    return m_sender.SetKeySlot(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(keyCode),
-        static_cast<std::uint8_t>(record.macro_value & 0xFF));
+    return m_sender.SetKeySlot(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(keyCode), KeyMapValue(record));
 }
 
 bool Type2xxKeyMap::WriteMacroSlot(int keyCode, int slot, int type, int macroValue)
@@ -98,6 +97,10 @@ void Type2xxKeyMap::WriteSingleKey(int profile, int layer, int keyCode)
     m_database.GetKeyMacroData(profile, layer, keyCode, record);
     switch (record.macro_type) {
     case FuncKey:
+    case FuncLaunchProgram:
+    case FuncOpenWebsite:
+    case FuncTypeText:
+    case FuncSwitchProfile:
         WriteKeySlot(profile, layer, keyCode, ChooseRemapSlot(slots, keyCode));
         return;
     case FuncMacro:

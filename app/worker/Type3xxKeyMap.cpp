@@ -2,6 +2,7 @@
 
 #include "app/worker/StoredMacro.h"
 #include "device/MacroBlock.h"
+#include "keys/HostKeyCodes.h"
 #include "keys/KeyFunction.h"
 
 #include <vector>
@@ -28,7 +29,18 @@ std::optional<std::uint8_t> Type3xxKeyValue(KeyMacroData const* record)
         return 0;
     if (record->macro_type == FuncDefault || SendsMacroBlock(*record))
         return std::nullopt;
-    return static_cast<std::uint8_t>(record->macro_value & 0xFF);
+    return KeyMapValue(*record);
+}
+
+std::uint8_t KeyMapValue(KeyMacroData const& record)
+{
+    if (auto const plain = PlainKeyCodeOf(record))
+        return static_cast<std::uint8_t>(*plain & 0xFF);
+    // A function the program carries out, stored without its key code, has
+    // nothing the keyboard could send: the key keeps its own function.
+    if (IsHostFunctionType(record.macro_type))
+        return 0;
+    return static_cast<std::uint8_t>(record.macro_value & 0xFF);
 }
 
 bool SendsMacroBlock(KeyMacroData const& record)

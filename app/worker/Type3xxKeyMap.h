@@ -11,9 +11,13 @@ namespace Tessera {
 
 // The SetKeyFunction value of a stored key function on a Type3xx keyboard:
 // 0 (back to default) without a record or with a value of 0 or less, none for
-// macros and shortcuts (they go as macro blocks) and for type 0, else the low
-// byte of the value. The modifier mask is never sent.
+// macros and shortcuts (they go as macro blocks) and for type 0, else its
+// KeyMapValue. The modifier mask is never sent.
 std::optional<std::uint8_t> Type3xxKeyValue(KeyMacroData const* record);
+// The key-map byte of a record that is not a macro block: the key a
+// key-to-key assignment sends, the F13-F24 code of a function the program
+// carries out (0 when it has none), else the low byte of the value.
+std::uint8_t KeyMapValue(KeyMacroData const& record);
 // Whether a record goes to the keyboard as a macro block.
 bool SendsMacroBlock(KeyMacroData const& record);
 

@@ -1,6 +1,7 @@
 #include "emulator/daemon/Control.h"
 
 #include "emulator/daemon/LedRenderer.h"
+#include "emulator/firmware/KeyPress.h"
 
 #include <algorithm>
 #include <charconv>
@@ -126,6 +127,35 @@ ControlResult render(ControlContext const& context, int keyboard, std::vector<st
     return from(render_keyboard_png(*model, *state, layout, words[1], error), error);
 }
 
+// "press KEY [--fn]": what the key sends now, as "= press USAGE EVDEV"; the
+// tool hands it to the display.
+ControlResult press(DeviceHub& hub, int keyboard, std::vector<std::string> words)
+{
+    auto fn = std::find(words.begin(), words.end(), "--fn");
+    int const layer = fn == words.end() ? 1 : 2;
+    if (fn != words.end())
+        words.erase(fn);
+    if (words.size() != 2)
+        return failure("usage: press KEY_CODE [--fn]");
+    std::string const& text = words[1];
+    bool const hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+    int key = -1;
+    char const* begin = text.data() + (hexadecimal ? 2 : 0);
+    auto [end, error] = std::from_chars(begin, text.data() + text.size(), key, hexadecimal ? 16 : 10);
+    if (error != std::errc() || end != text.data() + text.size() || key < 1 || key > 0xFF)
+        return failure("bad key code: " + words[1]);
+    auto state = hub.keyboard_state(keyboard);
+    auto model = hub.keyboard_model(keyboard);
+    if (!state || !model)
+        return failure("no keyboard " + std::to_string(keyboard));
+    KeyPressResult const sent = key_press(*state, model->deviceType, layer, key);
+    if (!sent.usage)
+        return failure(sent.error);
+    ControlResult result;
+    result.lines.push_back("press " + std::to_string(*sent.usage) + " " + std::to_string(evdev_code_of_usage(*sent.usage)));
+    return result;
+}
+
 }
 
 std::string control_help()
@@ -142,6 +172,8 @@ std::string control_help()
            "dump                                      print the emulator's state as JSON\n"
            "render FILE.png                           draw the LEDs and the key map\n"
            "trace [clear]                             print (or clear) the received-report trace\n"
+           "press KEY_CODE [--fn]                     press and release a key: the key its key map holds\n"
+           "                                          (base layer, or Fn layer) goes to $DISPLAY through XTest\n"
            "stop                                      stop the daemon\n"
            "Add --keyboard N to address another emulated keyboard (default 0).\n";
 }
@@ -179,6 +211,8 @@ ControlResult run_control(ControlContext const& context, std::vector<std::string
         return trace(hub, words);
     if (command == "render")
         return render(context, keyboard, words);
+    if (command == "press")
+        return press(hub, keyboard, words);
     if (command == "stop") {
         if (context.requestStop)
             context.requestStop();

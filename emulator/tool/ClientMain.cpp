@@ -3,8 +3,13 @@
 #include "emulator/wire/LineChannel.h"
 #include "emulator/wire/SocketPath.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace Tessera::Emulator {
 
@@ -35,6 +40,42 @@ int print_answer(LineChannel& channel)
     }
     std::fprintf(stderr, "tessera-emulator: the daemon closed the connection\n");
     return 1;
+}
+
+// The answer's "press USAGE EVDEV" line, sent to $DISPLAY as a keyboard's
+// key: press and release of the X key code (the kernel's code plus 8).
+int send_press(LineChannel& channel)
+{
+    std::string pressed;
+    while (auto line = channel.read_line()) {
+        if (line->rfind("= press ", 0) == 0) {
+            pressed = line->substr(8);
+            continue;
+        }
+        if (line->rfind("ok", 0) == 0)
+            break;
+        std::fprintf(stderr, "tessera-emulator: %s\n", line->size() > 4 ? line->c_str() + 4 : line->c_str());
+        return 1;
+    }
+    int usage = 0;
+    unsigned evdev = 0;
+    std::istringstream(pressed) >> usage >> evdev;
+    if (evdev == 0) {
+        std::fprintf(stderr, "tessera-emulator: the daemon named no key to press\n");
+        return 1;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "tessera-emulator: cannot open the display (DISPLAY=%s)\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+    unsigned const keycode = evdev + 8;
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    std::printf("pressed usage 0x%02X (X key code %u)\n", static_cast<unsigned>(usage), keycode);
+    return 0;
 }
 
 }
@@ -80,6 +121,8 @@ int run_client(std::vector<std::string> const& all)
     for (auto const& word : words)
         request += " " + word;
     channel->send_line(request);
+    if (words[0] == "press")
+        return send_press(*channel);
     return print_answer(*channel);
 }
 

@@ -6,6 +6,7 @@
 
 #include <lumoui/Area.h>
 #include <lumoui/MComboBox.h>
+#include <lumoui/MEdit.h>
 #include <lumoui/MText.h>
 
 namespace Tessera {
@@ -21,13 +22,26 @@ constexpr int kTitleWidth = 200;
 constexpr int kTitleFontSize = 20;
 constexpr int kTextCloseTooltip = 1;
 constexpr int kTextChoose = 204;
-constexpr int kTextNoKeyEvents = 293;
+constexpr int kTextBrowse = 3405;
+constexpr int kTextChooseProgram = 3406;
+constexpr int kTextNoProgramChosen = 3407;
+constexpr int kTextProgramsFilter = 3408;
+constexpr int kTextAllFilesFilter = 3409;
+constexpr int kFieldLimit = 1024;
+constexpr ARGB kHintColor = 0xFF8A96A8;
+constexpr ARGB kValueColor = 0xFFFFFFFF;
+
+// The choices' slot right of the type list, and the row below it that shows
+// the chosen program.
+CRect ValueSlot() { return CRect(410, 160, 610, 198); }
+CRect ProgramRow() { return CRect(200, 212, 610, 242); }
 
 }
 
-CustomKeyDlg::CustomKeyDlg(CustomKeyChoice choice, ModalRunner runner)
+CustomKeyDlg::CustomKeyDlg(CustomKeyChoice choice, ModalRunner runner, FileDialogs& files)
     : m_choice(std::move(choice))
     , m_runner(std::move(runner))
+    , m_files(files)
 {
 }
 
@@ -73,21 +87,84 @@ void CustomKeyDlg::InitUI(CRect client)
 
     if (auto* types = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdTypeList, CRect(200, 160, 400, 198)))) {
         types->SetImage(L"img_combobox.png", 4);
-        types->AddItem(DialogText(m_choice.TypeText()).c_str(), m_choice.FunctionType());
+        for (int type : m_choice.FunctionTypes())
+            types->AddItem(DialogText(CustomKeyChoice::TypeTextOf(type)).c_str(), type);
         types->SetCurSel(0);
     }
-    m_entries = m_choice.Entries();
-    if (auto* values = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdValueList, CRect(410, 160, 610, 198)))) {
-        values->SetImage(L"img_combobox.png", 4);
-        for (CustomKeyEntry const& entry : m_entries)
-            values->AddItem(entry.text.c_str(), entry.value);
-        if (!m_entries.empty())
-            values->SetCurSel(0);
-    }
+    CreateValueControls(ValueSlot());
+    ShowValueControls();
     std::wstring const confirm = DialogText(kTextConfirm);
     if (auto* button = dynamic_cast<MControlFont*>(CreateControl(L"MButton", kIdConfirm, CRect(w - 170, h - 50, w - 50, h - 12), confirm.c_str()))) {
         button->SetImage(L"btn_apply.png", 4);
         button->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+}
+
+void CustomKeyDlg::CreateValueControls(CRect const& slot)
+{
+    if (auto* values = dynamic_cast<MComboBox*>(CreateControl(L"MComboBox", kIdValueList, slot)))
+        values->SetImage(L"img_combobox.png", 4);
+    if (auto* field = dynamic_cast<MEdit*>(CreateControl(L"MEdit", kIdValueField, slot))) {
+        field->SetBackImage(L"img_edit.png", 1, 6);
+        field->SetLimitText(kFieldLimit);
+        field->SetFontWidth(14);
+    }
+    std::wstring const browse = DialogText(kTextBrowse);
+    if (auto* button = dynamic_cast<MControlFont*>(CreateControl(L"MButton", kIdBrowse, slot, browse.c_str()))) {
+        button->SetImage(L"btn_secondary.png", 4);
+        button->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+    if (auto* name = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdProgramName, ProgramRow()))) {
+        name->SetFontWidth(14);
+        name->SetAlignment(DT_LEFT, DT_VCENTER);
+    }
+}
+
+void CustomKeyDlg::ShowValueControls()
+{
+    m_entries = m_choice.Entries();
+    bool const program = m_choice.TakesProgram();
+    bool const typed = m_choice.TakesText();
+    if (auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList))) {
+        values->DelAllItems();
+        for (CustomKeyEntry const& entry : m_entries)
+            values->AddItem(entry.text.c_str(), entry.value);
+        if (!m_entries.empty())
+            values->SetCurSel(0);
+        values->SetVisible(!program && !typed, 1);
+    }
+    if (auto* field = dynamic_cast<MEdit*>(GetControl(kIdValueField))) {
+        field->SetEditText(L"");
+        field->SetVisible(typed, 1);
+    }
+    if (MControl* browse = GetControl(kIdBrowse))
+        browse->SetVisible(program, 1);
+    if (auto* name = dynamic_cast<MControlFont*>(GetControl(kIdProgramName))) {
+        name->SetTitle(m_program.empty() ? DialogText(kTextNoProgramChosen) : m_program);
+        name->SetTextColor(m_program.empty() ? kHintColor : kValueColor);
+        name->SetVisible(program, 1);
+    }
+}
+
+void CustomKeyDlg::OnTypeChosen(int index)
+{
+    auto const types = m_choice.FunctionTypes();
+    if (index < 0 || index >= static_cast<int>(types.size()))
+        return;
+    if (m_choice.SetFunctionType(types[static_cast<size_t>(index)]))
+        ShowValueControls();
+}
+
+void CustomKeyDlg::ChooseProgram()
+{
+    FileRequest request;
+    request.title = DialogText(kTextChooseProgram);
+    request.filters = { { DialogText(kTextProgramsFilter), { L"*" } }, { DialogText(kTextAllFilesFilter), { L"*" } } };
+    if (!m_program.empty())
+        request.folder = m_program.substr(0, m_program.find_last_of(L'/') + 1);
+    if (auto const path = m_files.ChooseFileToOpen(request)) {
+        m_program = *path;
+        ShowValueControls();
     }
 }
 
@@ -98,11 +175,17 @@ int CustomKeyDlg::OnInitDialog()
     return 1;
 }
 
-LRESULT CustomKeyDlg::OnMessage(unsigned id, unsigned code, WPARAM, LPARAM)
+LRESULT CustomKeyDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM)
 {
     if (code != NOTIFY_CLICK && code != NOTIFY_KEYTOGGLE)
         return 0;
     switch (id) {
+    case kIdTypeList:
+        OnTypeChosen(static_cast<int>(wParam));
+        return 1;
+    case kIdBrowse:
+        ChooseProgram();
+        return 1;
     case kIdConfirm:
         Confirm();
         return 1;
@@ -123,23 +206,33 @@ int CustomKeyDlg::OnKeyDown(WPARAM vk, LPARAM)
 
 void CustomKeyDlg::Confirm()
 {
-    auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList));
-    int const index = values ? values->GetCurSel() : -1;
-    if (index < 0 || index >= static_cast<int>(m_entries.size()))
-        return;
-    switch (m_choice.Confirm(m_entries[static_cast<size_t>(index)])) {
-    case CustomKeyChoice::ConfirmStatus::Saved:
+    CustomKeyChoice::ConfirmStatus status = CustomKeyChoice::ConfirmStatus::NothingChosen;
+    if (m_choice.TakesProgram()) {
+        status = m_choice.ConfirmTyped(m_program);
+    } else if (m_choice.TakesText()) {
+        auto* field = dynamic_cast<MEdit*>(GetControl(kIdValueField));
+        status = m_choice.ConfirmTyped(field ? std::wstring(field->GetEditText()) : std::wstring());
+    } else {
+        auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList));
+        int const index = values ? values->GetCurSel() : -1;
+        if (index < 0 || index >= static_cast<int>(m_entries.size()))
+            return;
+        status = m_choice.Confirm(m_entries[static_cast<size_t>(index)]);
+    }
+    if (status == CustomKeyChoice::ConfirmStatus::Saved) {
         m_saved = true;
         DoOK();
-        break;
-    case CustomKeyChoice::ConfirmStatus::NoKeyEvents:
-        ShowMessageBox(kTextNoKeyEvents, this, m_choice.TitleText(), kMessageBoxOk, m_runner);
-        break;
-    case CustomKeyChoice::ConfirmStatus::NothingChosen:
-    case CustomKeyChoice::ConfirmStatus::Failed:
-        // The store logged what failed; the dialog stays for another try.
-        break;
+        return;
     }
+    Refuse(status);
+}
+
+void CustomKeyDlg::Refuse(CustomKeyChoice::ConfirmStatus status)
+{
+    // NothingChosen and Failed say nothing: the store logged what failed,
+    // and the dialog stays for another try.
+    if (int const message = CustomKeyChoice::MessageTextOf(status))
+        ShowMessageBox(message, this, CustomKeyChoice::TypeTextOf(m_choice.FunctionType()), kMessageBoxOk, m_runner);
 }
 
 }

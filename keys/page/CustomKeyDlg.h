@@ -1,22 +1,27 @@
 #pragma once
 
 #include "app/pagekit/CUIMessageBox.h"
+#include "app/pagekit/FileDialogs.h"
 #include "app/pagekit/PopupWindows.h"
 #include "keys/CustomKeyChoice.h"
 
 #include <lumoui/Dialog.h>
 
+#include <string>
 #include <vector>
 
 namespace Tessera {
 
 // The key-assignment dialog of the key menu: a 660 × 360 window titled
 // "CustomKeyDlg" over the main window, showing the key being assigned, its
-// one function type and the choices of that type (stored macros in mode 3,
-// the fifteen shortcuts in mode 7). Confirm (44) stores the record and ends
-// the dialog with OK; a macro without key events is refused with a message
-// box and the dialog stays. The close button (32) and Escape store nothing.
-// Window thread only.
+// function types and the choices of the chosen type: stored macros (mode 3)
+// or the fifteen shortcuts (mode 7), then the functions the program carries
+// out itself: a program chosen with the file dialog (its file name shown
+// below the list), a web address or a text typed into the field (38), a
+// profile of the list. Confirm (44) stores the record and ends the dialog
+// with OK; a macro without key events, an empty value or a key code
+// shortage is refused with a message box and the dialog stays. The close
+// button (32) and Escape store nothing. Window thread only.
 class CustomKeyDlg final : public LumoUI::MDialog {
 public:
     static constexpr int kWidth = 660;
@@ -30,11 +35,15 @@ public:
         kIdTypeLabel = 35,
         kIdTypeList = 36,
         kIdValueList = 37,
+        kIdValueField = 38,
+        kIdBrowse = 39,
+        kIdProgramName = 40,
         kIdConfirm = 44,
     };
 
-    // `runner` shows the refusal's message box.
-    CustomKeyDlg(CustomKeyChoice choice, ModalRunner runner);
+    // `runner` shows the refusal's message box; `files` chooses the program
+    // to launch.
+    CustomKeyDlg(CustomKeyChoice choice, ModalRunner runner, FileDialogs& files);
 
     // Creates the window centred over `parent`.
     bool CreateDialog(LumoUI::MWindow* parent);
@@ -47,12 +56,22 @@ public:
     // Whether confirm stored a record (the dialog then ended with OK).
     bool Saved() const { return m_saved; }
     std::vector<CustomKeyEntry> const& Entries() const { return m_entries; }
+    int FunctionType() const { return m_choice.FunctionType(); }
+    std::wstring const& ProgramPath() const { return m_program; }
 
 private:
+    void CreateValueControls(LumoUI::CRect const& slot);
+    void OnTypeChosen(int index);
+    // Fills the value list and shows the controls of the chosen type.
+    void ShowValueControls();
+    void ChooseProgram();
     void Confirm();
+    void Refuse(CustomKeyChoice::ConfirmStatus status);
 
     CustomKeyChoice m_choice;
     ModalRunner m_runner;
+    FileDialogs& m_files;
+    std::wstring m_program;
     std::vector<CustomKeyEntry> m_entries;
     bool m_saved { false };
     PopupRegistration m_registration { this };

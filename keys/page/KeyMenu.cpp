@@ -93,7 +93,7 @@ void KeyMenu::OpenCustomKeyDialog(int mode)
 {
     PageHost& host = m_page.Host();
     CustomKeyChoice choice(host.Database(), m_page.Selection(), mode, GetCurrentLanguageId(), DialogText);
-    CustomKeyDlg dialog(std::move(choice), host.ModalDialogs());
+    CustomKeyDlg dialog(std::move(choice), host.ModalDialogs(), host.Files());
     if (!dialog.CreateDialog(&host.MainWindow()))
         return;
     host.ModalDialogs()(dialog);

@@ -153,7 +153,7 @@ protected:
     unsigned long Popup(std::string const& title) { return m_session->FindWindow(title); }
     bool WaitForPopup(std::string const& title) { return WaitForWindow(*m_session, title); }
     bool WaitGone(std::string const& title) { return WaitWindowGone(*m_session, title); }
-    bool ClickIn(unsigned long window, int x, int y, int button) { return ClickByHand(*m_session, window, x, y, button); }
+    bool ClickIn(unsigned long window, int x, int y, int button) { return ClickLikeAHand(*m_session, window, Point { x, y }, button); }
     bool ClickDialog(Point point) { return ClickIn(Popup("AppProfilesDlg"), point.x, point.y, 1); }
 
     // The Applications dialog of the selected profile, from the list's menu.
@@ -305,7 +305,7 @@ TEST_F(AppProfilesOnADesktop, TheApplicationsDialogInChinese)
     Sql("UPDATE t_profile_data SET app='#apps 1' || char(10) || 'app=firefox' || char(10) || 'app=Gimp' || char(10) WHERE profile=1;");
     ASSERT_TRUE(OpenApplicationsDialog());
     m_session->SaveScreenshot(Popup("AppProfilesDlg"), "app-profiles-dialog-zh");
-    ASSERT_TRUE(Xdotool(*m_session, { "key", "--clearmodifiers", "Escape" }));
+    ASSERT_TRUE(RunXdotool(*m_session, { "key", "--clearmodifiers", "Escape" }));
     ASSERT_TRUE(WaitGone("AppProfilesDlg"));
     EXPECT_EQ(Sql("SELECT app FROM t_profile_data WHERE profile=1;"), "#apps 1\napp=firefox\napp=Gimp") << "Escape stores nothing";
 }

@@ -35,9 +35,6 @@ constexpr Point kFnLayerButton { 1219, 201 };
 constexpr int kBaseLayerByte = 1;
 constexpr int kFnLayerByte = 2;
 constexpr int kMacroFunctionType = 3;
-// The pointer rests here (the page title, the dialogs' caption) between clicks.
-constexpr Point kRest { 2, 2 };
-constexpr std::chrono::milliseconds kPointerRest { 150 };
 
 std::string MacroBlockOf(int layerByte, int key)
 {
@@ -89,34 +86,12 @@ protected:
     // Lets the program handle what it was sent.
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
 
-    bool Xdotool(std::vector<std::string> words)
-    {
-        words.insert(words.begin(), Which("xdotool"));
-        return RunToEnd(words, m_session->Environment(), 20000).exitCode == 0;
-    }
-    // The pointer travels as a hand does: it leaves for a resting spot,
-    // moves to the target, rests, and only then presses.
-    bool ClickIn(std::string const& title, Point at, int button = 1)
-    {
-        unsigned long window = Window(title);
-        if (!window)
-            return false;
-        auto move = [&](Point to) {
-            bool moved = Xdotool({ "mousemove", "--sync", "--window", std::to_string(window), std::to_string(to.x), std::to_string(to.y) });
-            std::this_thread::sleep_for(kPointerRest);
-            return moved;
-        };
-        move(kRest);
-        return move(at) && Xdotool({ "click", std::to_string(button) });
-    }
+    bool Xdotool(std::vector<std::string> words) { return RunXdotool(*m_session, std::move(words)); }
+    bool ClickIn(std::string const& title, Point at, int button = 1) { return ClickLikeAHand(*m_session, Window(title), at, button); }
     bool Click(Point at) { return ClickIn("Tessera", at); }
     std::string Shot(std::string const& title, std::string const& name) { return m_session->SaveScreenshot(Window(title), name); }
 
-    std::string Dump()
-    {
-        auto emulator = (TestSupport::build_dir() / "bin" / "tessera-emulator").string();
-        return RunToEnd({ emulator, "dump" }, m_session->Environment(), 10000).output;
-    }
+    std::string Dump() { return RunEmulator(*m_session, { "dump" }).output; }
     // The hex data of the key's macro block, empty when the key has none.
     std::string MacroBlock(int layerByte, int key)
     {
@@ -129,14 +104,7 @@ protected:
         return dump.substr(at, dump.find('"', at) - at);
     }
 
-    std::string Sql(std::string const& query)
-    {
-        auto database = m_session->Folder() / "data" / "Tessera Files" / "db" / "TK301_data_v1.db";
-        std::string out = RunToEnd({ Which("sqlite3"), database.string(), query }, m_session->Environment(), 10000).output;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-            out.pop_back();
-        return out;
-    }
+    std::string Sql(std::string const& query) { return SqlOfModel(*m_session, "TK301", query); }
     std::string Steps()
     {
         return Sql("SELECT r.type || ' ' || r.value || ' ' || r.desc FROM t_macrorecord r JOIN t_macro_data m "

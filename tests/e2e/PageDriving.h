@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <test_support/Paths.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -76,31 +78,6 @@ inline std::string MissingPageTool()
     return std::system("command -v sqlite3 >/dev/null") == 0 ? "" : "sqlite3";
 }
 
-// xdotool with `words` on the session's desktop; true on exit code 0.
-inline bool Xdotool(DesktopSession& session, std::vector<std::string> words)
-{
-    words.insert(words.begin(), Which("xdotool"));
-    return RunToEnd(words, session.Environment(), 10000).exitCode == 0;
-}
-
-// A press of `button` at (x, y) of `window` as a hand makes it: the pointer
-// leaves for a resting spot (a tooltip of the control it rested on goes),
-// rests, moves to the target and rests again before the press.
-inline bool ClickByHand(DesktopSession& session, unsigned long window, int x, int y, int button)
-{
-    constexpr std::chrono::milliseconds kRest { 150 };
-    constexpr Point kRestSpot { 2, 2 };
-    if (!window)
-        return false;
-    auto move = [&](int toX, int toY) {
-        bool moved = Xdotool(session, { "mousemove", "--sync", "--window", std::to_string(window), std::to_string(toX), std::to_string(toY) });
-        std::this_thread::sleep_for(kRest);
-        return moved;
-    };
-    move(kRestSpot.x, kRestSpot.y);
-    return move(x, y) && Xdotool(session, { "click", std::to_string(button) });
-}
-
 // The program's windows by title: shown, or gone.
 inline bool WaitForWindow(DesktopSession& session, std::string const& title)
 {
@@ -117,6 +94,51 @@ inline std::string ReadFile(std::filesystem::path const& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// ---- Driving a session: xdotool, the pointer, the database file, the emulator ----
+
+// A resting spot of every window (the page title, the dialogs' caption) and
+// how long the pointer rests there and over its target.
+inline constexpr Point kPointerRestSpot { 2, 2 };
+inline constexpr std::chrono::milliseconds kPointerRestTime { 150 };
+
+inline bool RunXdotool(DesktopSession& session, std::vector<std::string> words)
+{
+    words.insert(words.begin(), Which("xdotool"));
+    return RunToEnd(words, session.Environment(), 20000).exitCode == 0;
+}
+
+// The pointer travels as a hand does: it leaves for the resting spot, moves
+// to the target, rests, and only then presses.
+inline bool ClickLikeAHand(DesktopSession& session, unsigned long window, Point at, int button = 1)
+{
+    if (!window)
+        return false;
+    auto move = [&](Point to) {
+        bool moved = RunXdotool(session, { "mousemove", "--sync", "--window", std::to_string(window), std::to_string(to.x), std::to_string(to.y) });
+        std::this_thread::sleep_for(kPointerRestTime);
+        return moved;
+    };
+    move(kPointerRestSpot);
+    return move(at) && RunXdotool(session, { "click", std::to_string(button) });
+}
+
+// sqlite3's answer on the database file of a model ("TK301"), without the
+// line end.
+inline std::string SqlOfModel(DesktopSession& session, std::string const& model, std::string const& query)
+{
+    auto database = session.Folder() / "data" / "Tessera Files" / "db" / (model + "_data_v1.db");
+    std::string out = RunToEnd({ Which("sqlite3"), database.string(), query }, session.Environment(), 10000).output;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+inline RunResult RunEmulator(DesktopSession& session, std::vector<std::string> words)
+{
+    words.insert(words.begin(), (TestSupport::build_dir() / "bin" / "tessera-emulator").string());
+    return RunToEnd(words, session.Environment(), 10000);
 }
 
 // Another program's window with the keyboard focus, counting the keys it gets.

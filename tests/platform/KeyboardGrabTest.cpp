@@ -1,9 +1,8 @@
 #include "platform/KeyboardGrab.h"
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#undef None
+
+#include "FocusedTestWindow.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,53 +13,7 @@ using namespace Tessera;
 
 namespace {
 
-// Another program's focused window on the same display, and a typist.
-class OtherProgram {
-public:
-    OtherProgram()
-        : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display)
-            return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, 0);
-        XSelectInput(m_display, m_window, KeyPressMask | KeyReleaseMask);
-        XMapRaised(m_display, m_window);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    }
-    ~OtherProgram()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool Ready() const { return m_display != nullptr; }
-
-    void Type(unsigned keycode)
-    {
-        XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    // Key events the window received within a moment.
-    int KeysReceived()
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        int count = 0;
-        XSync(m_display, False);
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            count += event.type == KeyPress || event.type == KeyRelease ? 1 : 0;
-        }
-        return count;
-    }
-
-private:
-    Display* m_display;
-    Window m_window { 0 };
-};
+using OtherProgram = PlatformTest::FocusedTestWindow;
 
 bool WaitForKeys(KeyboardGrab& grab, std::vector<GrabbedKey>& keys, size_t count)
 {
