@@ -53,6 +53,9 @@ public:
     void AddPacket(std::span<float const> packet);
     // End of a frame: spectrum, bands, smoothing and levels.
     void Analyse();
+    // The sample history becomes silence: with nothing recorded any more the
+    // bands decay instead of showing the last sound for ever.
+    void ForgetSound() { m_history.fill(0.0f); }
 
     std::span<float const, kBands> Levels() const { return m_levels; }
     std::span<float const, kBands> RawBands() const { return m_raw; }

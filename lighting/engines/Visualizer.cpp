@@ -30,7 +30,11 @@ void Visualizer::SetFadeLength(unsigned frames)
     m_fadeLength = frames;
 }
 
-void Visualizer::OnPacket(std::span<float const> samples, std::size_t) { m_analysis.AddPacket(samples); }
+void Visualizer::OnPacket(std::span<float const> samples, std::size_t)
+{
+    m_analysis.AddPacket(samples);
+    ++m_packetsThisFrame;
+}
 
 void Visualizer::Sleep()
 {
@@ -56,7 +60,11 @@ void Visualizer::RunFrame()
         m_recording = true;
     }
     m_analysis.Decay();
+    m_packetsThisFrame = 0;
     m_capture->Drain(*this);
+    m_framesWithoutSound = m_packetsThisFrame > 0 ? 0 : m_framesWithoutSound + 1;
+    if (m_framesWithoutSound >= kFramesUntilSilence)
+        m_analysis.ForgetSound();
     m_analysis.Analyse();
 
     if (m_hue >= kFullCircle)

@@ -95,7 +95,7 @@ std::string DesktopSession::Log(std::string const& name) const { return (m_dir.p
 std::vector<std::string> DesktopSession::Environment() const
 {
     auto folder = [this](char const* name) { return (m_dir.path() / name).string(); };
-    return {
+    std::vector<std::string> environment {
         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
         "HOME=" + folder("home"),
         "DISPLAY=" + m_display,
@@ -111,6 +111,8 @@ std::vector<std::string> DesktopSession::Environment() const
         "ASAN_OPTIONS=" + std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""),
         "LSAN_OPTIONS=" + std::string(std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : ""),
     };
+    environment.insert(environment.end(), m_options.environment.begin(), m_options.environment.end());
+    return environment;
 }
 
 bool DesktopSession::StartX()

@@ -24,6 +24,9 @@ public:
         std::string locale { "en_US.UTF-8" };
         bool trayHost { false };
         std::string exitMode; // stored before the start when not empty
+        // KEY=VALUE entries added to the environment of every program the
+        // session starts (a private sound server's address, for instance).
+        std::vector<std::string> environment;
     };
 
     // Empty when a tool the session needs is not installed.
