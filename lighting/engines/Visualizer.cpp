@@ -11,7 +11,7 @@ constexpr double kFullCircle = 360.0;
 Visualizer::Visualizer(std::unique_ptr<AudioCapture> capture, EngineImageSink& sink)
     : m_capture(std::move(capture))
     , m_sink(sink)
-    , m_thread([this] { RunFrame(); }, [this] { Sleep(); })
+    , m_thread([this] { RunFrame(); }, [this] { Sleep(); }, "music light")
 {
     m_thread.SetPeriod(std::chrono::milliseconds(kFramePeriodMs));
 }
