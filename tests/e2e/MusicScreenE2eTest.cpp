@@ -8,6 +8,7 @@
 // <build>/screenshots/e2e/ as music-*.png and screen-*.png.
 #include "ChildProcess.h"
 #include "DesktopSession.h"
+#include "EmulatorJson.h"
 #include "PageDriving.h"
 #include "SoundServer.h"
 
@@ -85,21 +86,6 @@ std::vector<GridKey> ReadGridKeys(std::string const& layoutName)
             keys.push_back({ number(line, "light_index", '"'), std::atoi(line.c_str() + comma + 1) });
     }
     return keys;
-}
-
-std::string JsonText(std::string const& json, std::string const& field)
-{
-    auto const at = json.find("\"" + field + "\":\"");
-    if (at == std::string::npos)
-        return {};
-    auto const from = at + field.size() + 4;
-    return json.substr(from, json.find('"', from) - from);
-}
-
-int JsonNumber(std::string const& json, std::string const& field)
-{
-    auto const at = json.find("\"" + field + "\":");
-    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + field.size() + 3);
 }
 
 // What the keyboard last received in its live frames.
@@ -247,7 +233,7 @@ protected:
         Frame frame;
         frame.frames = JsonNumber(json, "streamedFrames");
         auto const light = json.find("\"light\":{");
-        frame.mode = light == std::string::npos ? -1 : JsonNumber(json.substr(light), "mode");
+        frame.mode = light == std::string::npos ? -1 : JsonNumber(json, "mode", light);
         for (GridKey key : m_keys) {
             auto const at = static_cast<std::size_t>(key.lightIndex) * 6;
             std::string const colour = at + 6 <= colours.size() ? colours.substr(at, 6) : "";
