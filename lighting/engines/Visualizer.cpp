@@ -40,6 +40,7 @@ void Visualizer::Sleep()
 {
     m_capture->Stop();
     m_recording = false;
+    m_analysis.ForgetSound(); // the next music mode starts from silence
 }
 
 void Visualizer::RunFrame()
