@@ -20,7 +20,6 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
-#include <tuple>
 #include <thread>
 
 using namespace E2e;
@@ -45,7 +44,7 @@ constexpr int kScreenModeSent = 25;
 
 // Tones: quiet enough that only their own part of the spectrum lights.
 constexpr double kLowTone = 600;   // lights columns 0-5 of the key grid
-constexpr double kHighTone = 4000; // lights columns 11-21
+constexpr double kHighTone = 4000; // lights columns 10-21
 constexpr float kToneAmplitude = 0.001f;
 constexpr int kToneSeconds = 20; // longer than any step waits; stopped when seen
 // The grid column up to which a key counts as left, from which as right.
@@ -53,7 +52,8 @@ constexpr int kLastLeftColumn = 8;
 constexpr int kFirstRightColumn = 10;
 constexpr int kLastColumn = 31;
 constexpr int kFewestLitKeys = 5;
-// Frames keep coming: this many more within a step.
+// Frames keep coming: this many more live-frame reports (six a frame)
+// within a step.
 constexpr int kFramesOfAStep = 30;
 constexpr int kStepTimeoutMs = 10000;
 
@@ -73,9 +73,9 @@ std::vector<GridKey> ReadGridKeys(std::string const& layoutName)
 {
     std::vector<GridKey> keys;
     std::istringstream lines(ReadFile(TestSupport::source_dir() / "data" / "layouts" / (layoutName + ".xml")));
-    auto number = [](std::string const& line, std::string const& attribute, char end) {
+    auto number = [](std::string const& line, std::string const& attribute) {
         auto const at = line.find(attribute + "=\"");
-        return at == std::string::npos ? -1 : std::atoi(line.substr(at + attribute.size() + 2, line.find(end, at) - at).c_str());
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + attribute.size() + 2);
     };
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<key ") == std::string::npos)
@@ -83,7 +83,7 @@ std::vector<GridKey> ReadGridKeys(std::string const& layoutName)
         auto const rowCol = line.find("row_col=\"");
         auto const comma = rowCol == std::string::npos ? std::string::npos : line.find(',', rowCol);
         if (comma != std::string::npos)
-            keys.push_back({ number(line, "light_index", '"'), std::atoi(line.c_str() + comma + 1) });
+            keys.push_back({ number(line, "light_index"), std::atoi(line.c_str() + comma + 1) });
     }
     return keys;
 }
@@ -192,7 +192,8 @@ protected:
         ASSERT_TRUE(m_session->StartTessera());
         m_window = m_session->FindWindow("Tessera");
         ASSERT_TRUE(DesktopSession::WaitFor([&] { return StatusReplies() >= 2; }, kStartTimeoutMs));
-        // The reload gives the window back this long after its last report.
+        // The worker gives the window back 100 ms after the reload's last
+        // report; the window thread takes it soon after.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Click(kLightingTab.x, kLightingTab.y);
         for (int page = 0; page < kPagesToTheEnd; ++page)
