@@ -1,10 +1,13 @@
 #include "lighting/engines/EngineThread.h"
 
+#include <pthread.h>
+
 namespace Tessera {
 
-EngineThread::EngineThread(std::function<void()> step, std::function<void()> idle)
+EngineThread::EngineThread(std::function<void()> step, std::function<void()> idle, char const* name)
     : m_step(std::move(step))
     , m_idle(std::move(idle))
+    , m_name(name)
 {
 }
 
@@ -15,6 +18,7 @@ void EngineThread::Start()
         return;
     m_running = true;
     m_thread = std::thread([this] { Run(); });
+    pthread_setname_np(m_thread.native_handle(), m_name);
 }
 
 void EngineThread::Stop()

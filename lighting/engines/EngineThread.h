@@ -21,8 +21,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `step` runs once a period while enabled; `idle` once each time the
-    // engine falls asleep (to release what the step holds).
-    EngineThread(std::function<void()> step, std::function<void()> idle);
+    // engine falls asleep (to release what the step holds). `name` (at most
+    // 15 characters) names the thread for ps, top and debuggers.
+    EngineThread(std::function<void()> step, std::function<void()> idle, char const* name);
     ~EngineThread() { Stop(); }
     EngineThread(EngineThread const&) = delete;
     EngineThread& operator=(EngineThread const&) = delete;
@@ -40,6 +41,7 @@ private:
 
     std::function<void()> m_step;
     std::function<void()> m_idle;
+    char const* m_name;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_running { false };

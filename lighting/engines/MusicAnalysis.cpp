@@ -70,21 +70,15 @@ void MusicAnalysis::Decay()
 
 void MusicAnalysis::AddPacket(std::span<float const> packet)
 {
-    if (packet.empty())
-        return;
-    // Every float of the packet: a stereo packet read as if its frame count
-    // were its float count would lose its second half and join the halves
-    // of two packets into one false waveform.
-    std::size_t const samples = (packet.size() - 1) / kFloatsPerSample + 1;
     float const scale = kSampleScale * static_cast<float>(m_settings.gain);
-    for (std::size_t s = 0; s < samples; ++s) {
-        float sum = 0.0f;
-        for (std::size_t k = 0; k < kFloatsPerSample; ++k) {
-            std::size_t const index = s * kFloatsPerSample + k;
-            if (index < packet.size() && std::isfinite(packet[index]))
-                sum += packet[index];
-        }
-        AddSample(sum * scale);
+    for (float const value : packet) {
+        if (std::isfinite(value))
+            m_groupSum += value;
+        if (++m_groupFloats < kFloatsPerSample)
+            continue;
+        AddSample(m_groupSum * scale);
+        m_groupSum = 0.0f;
+        m_groupFloats = 0;
     }
 }
 

@@ -46,13 +46,23 @@ public:
 
     // Start of a frame: the raw bands fade by the decay percentage.
     void Decay();
-    // One captured packet of interleaved floats, in groups of four from its
-    // start: ((floats − 1) div 4) + 1 samples, each the mean of its group
-    // × 2 × gain. A short last group is filled with silence, and values
-    // that are not finite count as silence.
+    // One captured packet of interleaved floats. The packets form one
+    // stream, read in groups of four floats: each group gives a sample, the
+    // mean of its group × 2 × gain. A short last group waits for the next
+    // packet (a sound server cuts its packets at any frame; a group filled
+    // with silence at every odd cut would click in every band). Values that
+    // are not finite count as silence.
     void AddPacket(std::span<float const> packet);
     // End of a frame: spectrum, bands, smoothing and levels.
     void Analyse();
+    // The sample history becomes silence: with nothing recorded any more the
+    // bands decay instead of showing the last sound for ever.
+    void ForgetSound()
+    {
+        m_history.fill(0.0f);
+        m_groupSum = 0.0f;
+        m_groupFloats = 0;
+    }
 
     std::span<float const, kBands> Levels() const { return m_levels; }
     std::span<float const, kBands> RawBands() const { return m_raw; }
@@ -73,6 +83,8 @@ private:
     MusicAnalysisSettings m_settings;
     std::array<float, kHistory> m_history {}; // ring, m_next is the oldest
     std::size_t m_next { 0 };
+    float m_groupSum { 0.0f }; // the floats of a group not yet complete
+    std::size_t m_groupFloats { 0 };
     std::array<float, kBands> m_raw {};
     std::array<float, kBands> m_levels {};
     std::array<float, kBands> m_tilt {};

@@ -14,7 +14,7 @@ int CheckedScreenSampleTime(int milliseconds)
 ScreenLight::ScreenLight(CaptureFactory factory, EngineImageSink& sink)
     : m_factory(std::move(factory))
     , m_sink(sink)
-    , m_thread([this] { RunSample(); }, [this] { Sleep(); })
+    , m_thread([this] { RunSample(); }, [this] { Sleep(); }, "screen light")
 {
     m_thread.SetPeriod(std::chrono::milliseconds(kDefaultScreenSampleMs));
 }

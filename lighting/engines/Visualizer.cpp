@@ -11,7 +11,7 @@ constexpr double kFullCircle = 360.0;
 Visualizer::Visualizer(std::unique_ptr<AudioCapture> capture, EngineImageSink& sink)
     : m_capture(std::move(capture))
     , m_sink(sink)
-    , m_thread([this] { RunFrame(); }, [this] { Sleep(); })
+    , m_thread([this] { RunFrame(); }, [this] { Sleep(); }, "music light")
 {
     m_thread.SetPeriod(std::chrono::milliseconds(kFramePeriodMs));
 }
@@ -30,12 +30,17 @@ void Visualizer::SetFadeLength(unsigned frames)
     m_fadeLength = frames;
 }
 
-void Visualizer::OnPacket(std::span<float const> samples, std::size_t) { m_analysis.AddPacket(samples); }
+void Visualizer::OnPacket(std::span<float const> samples, std::size_t)
+{
+    m_analysis.AddPacket(samples);
+    ++m_packetsThisFrame;
+}
 
 void Visualizer::Sleep()
 {
     m_capture->Stop();
     m_recording = false;
+    m_analysis.ForgetSound(); // the next music mode starts from silence
 }
 
 void Visualizer::RunFrame()
@@ -56,7 +61,11 @@ void Visualizer::RunFrame()
         m_recording = true;
     }
     m_analysis.Decay();
+    m_packetsThisFrame = 0;
     m_capture->Drain(*this);
+    m_framesWithoutSound = m_packetsThisFrame > 0 ? 0 : m_framesWithoutSound + 1;
+    if (m_framesWithoutSound >= kFramesUntilSilence)
+        m_analysis.ForgetSound();
     m_analysis.Analyse();
 
     if (m_hue >= kFullCircle)

@@ -32,6 +32,11 @@ public:
     static constexpr int kFramePeriodMs = 15;
     static constexpr double kHueStep = 500.0 / 100;
     static constexpr int kForegroundBrightness = 100;
+    // Frames in a row without a recorded packet after which the sound heard
+    // last is forgotten (a sound server that went away, a source that
+    // stalled): the lights fade instead of holding it. Fewer such frames
+    // are only the recording's jitter.
+    static constexpr unsigned kFramesUntilSilence = 10;
 
     Visualizer(std::unique_ptr<AudioCapture> capture, EngineImageSink& sink);
     ~Visualizer() override;
@@ -69,6 +74,8 @@ private:
     MusicFade m_fade;
     double m_hue { 0.0 };
     bool m_recording { false };
+    unsigned m_packetsThisFrame { 0 };
+    unsigned m_framesWithoutSound { 0 };
 
     EngineThread m_thread; // last: stops before the rest goes
 };

@@ -118,6 +118,7 @@ std::vector<std::string> DesktopSession::Environment() const
     // The toolkit's event trace, when the test run asks for it.
     if (char const* trace = std::getenv("LUMOUI_TRACE"))
         environment.push_back("LUMOUI_TRACE=" + std::string(trace));
+    environment.insert(environment.end(), m_options.environment.begin(), m_options.environment.end());
     return environment;
 }
 

@@ -27,6 +27,9 @@ public:
         // A second bus of its own that the program takes for the system
         // bus; without it the program finds no system bus at all.
         bool systemBus { false };
+        // KEY=VALUE entries added to the environment of every program the
+        // session starts (a private sound server's address, for instance).
+        std::vector<std::string> environment;
     };
 
     // Empty when a tool the session needs is not installed.

@@ -7,6 +7,7 @@
 // light-<model>-<step>-render.png.
 #include "ChildProcess.h"
 #include "DesktopSession.h"
+#include "EmulatorJson.h"
 
 #include <test_support/Paths.h>
 
@@ -92,15 +93,6 @@ int LightNumber(std::string const& json, std::string const& field)
         return -1;
     auto const at = json.find("\"" + field + "\":", light);
     return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + field.size() + 3);
-}
-
-std::string JsonText(std::string const& json, std::string const& field)
-{
-    auto const at = json.find("\"" + field + "\":\"");
-    if (at == std::string::npos)
-        return {};
-    auto const from = at + field.size() + 4;
-    return json.substr(from, json.find('"', from) - from);
 }
 
 // The stored colour of light index `index` as "rrggbb".

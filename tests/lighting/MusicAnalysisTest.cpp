@@ -90,26 +90,28 @@ TEST(MusicAnalysis, BandsDecayByTheDecayPercentAfterTheSoundStops)
     }
 }
 
-TEST(MusicAnalysis, PacketsFoldInGroupsOfFourFloatsAndNeverReadPastTheirEnd)
+TEST(MusicAnalysis, PacketsFoldInGroupsOfFourFloatsAcrossTheirEnds)
 {
     struct Case {
-        std::vector<float> packet;
+        std::vector<std::vector<float>> packets;
         std::vector<float> newest; // the newest history values, oldest first
     } const cases[] = {
         // Every float of the packet, four to a sample: 16 floats give 4.
-        { { 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f, 2, 2, 2, 2, 0, 0, 4, 4 }, { 1.0f, 0.5f, 2.0f, 2.0f } },
-        // A short last group: the missing floats count as silence.
-        { { 1, 1 }, { 0.5f } },
-        { { 1, 1, 1, 1, 1 }, { 1.0f, 0.25f } },
-        // Values that are not numbers are silence too.
-        { { NAN, 1, INFINITY, 1 }, { 0.5f } },
+        { { { 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f, 2, 2, 2, 2, 0, 0, 4, 4 } }, { 1.0f, 0.5f, 2.0f, 2.0f } },
+        // A short last group waits for the rest of its floats in the next packet.
+        { { { 1, 1 } }, {} },
+        { { { 1, 1, 1, 1, 1 } }, { 1.0f } },
+        { { { 1, 1, 1, 1, 1 }, { 1 }, { 1, 3, 3, 3, 3, 3 } }, { 1.0f, 1.5f, 3.0f } },
+        // Values that are not numbers are silence.
+        { { { NAN, 1, INFINITY, 1 } }, { 0.5f } },
     };
     for (auto const& c : cases) {
         MusicAnalysis analysis;
         auto settings = Plain();
         settings.gain = 1; // v = sum × 0.25 × 2 × gain
         analysis.SetSettings(settings);
-        analysis.AddPacket(c.packet);
+        for (auto const& packet : c.packets)
+            analysis.AddPacket(packet);
         std::array<float, MusicAnalysis::kFftSize> input;
         analysis.BuildSpectrumInput(input);
         std::size_t const first = MusicAnalysis::kFftSize - 2 * c.newest.size();
@@ -119,6 +121,28 @@ TEST(MusicAnalysis, PacketsFoldInGroupsOfFourFloatsAndNeverReadPastTheirEnd)
         }
         EXPECT_EQ(input[first - 1], 0.0f);
     }
+}
+
+// A sound server hands over packets of any number of frames, odd ones
+// too; where it cuts them must not change what lights up. A quiet tone of
+// bin 10 cut into packets of 239, 1 and 3 stereo frames lights the same
+// bands as the tone in one piece: no click at the cuts lights the rest.
+TEST(MusicAnalysis, WhereThePacketsAreCutChangesNoLevel)
+{
+    std::vector<float> const tone = BinTone(10, 0.002f, 1024);
+    MusicAnalysis whole;
+    whole.AddPacket(tone);
+    whole.Analyse();
+    MusicAnalysis cut;
+    std::size_t const cuts[] = { 239, 1, 3 };
+    for (std::size_t at = 0, i = 0; at < tone.size(); ++i) {
+        std::size_t const floats = std::min(cuts[i % 3] * AudioCapture::kChannels, tone.size() - at);
+        cut.AddPacket({ tone.data() + at, floats });
+        at += floats;
+    }
+    cut.Analyse();
+    for (int band = 0; band < MusicAnalysis::kBands; ++band)
+        EXPECT_FLOAT_EQ(cut.Levels()[static_cast<std::size_t>(band)], whole.Levels()[static_cast<std::size_t>(band)]) << "band " << band;
 }
 
 TEST(MusicAnalysis, WindowTablesShapeTheFirstHalfOnly)
