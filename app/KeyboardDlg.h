@@ -166,7 +166,13 @@ public:
     SettingsStore& Settings() override { return m_services.settings; }
     std::wstring const& ProgramFolder() override { return m_services.appFolder; }
     std::wstring const& DataFolder() override { return m_services.dataFolder; }
-    void SetCurrentProfile(int profile) override { m_profile = profile; }
+    // Another profile's key functions are listened for from now on, before
+    // its key map is written.
+    void SetCurrentProfile(int profile) override
+    {
+        if (m_profile.exchange(profile) != profile)
+            RefreshHostKeys();
+    }
     void SetCurrentLayer(int layer) override { m_layer = layer; }
     void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
     void SetSelectedCustomSet(int position) override { m_customSet = position; }

@@ -14,9 +14,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <poll.h>
 #include <set>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -67,9 +70,18 @@ public:
             std::fprintf(stderr, "tessera: no X display: keys that run functions on the computer are not listened for\n");
             return StartResult::NoDisplay;
         }
+        if (char const* session = std::getenv("XDG_SESSION_TYPE"); session && std::string_view(session) == "wayland")
+            std::fprintf(stderr, "tessera: on a Wayland desktop, keys that run functions on the computer work only while a window of an X11 program has the focus\n");
         // A held key then repeats as presses only, not as release-press pairs.
         XkbSetDetectableAutoRepeat(m_display, True, nullptr);
         m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_wake < 0) {
+            // Without its wake-up the thread could never be stopped.
+            std::fprintf(stderr, "tessera: keys that run functions on the computer are not listened for: %s\n", std::strerror(errno));
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return StartResult::NoDisplay;
+        }
         m_pressed = std::move(pressed);
         m_stopping = false;
         m_ended = false;
@@ -105,6 +117,9 @@ public:
         m_display = nullptr;
         close(m_wake);
         m_wake = -1;
+        // A new start grabs afresh.
+        m_grabbed.clear();
+        m_down.clear();
     }
 
 private:
@@ -177,10 +192,15 @@ private:
     void Regrab(std::set<unsigned> const& wanted, std::vector<unsigned> const& variants)
     {
         Window const root = DefaultRootWindow(m_display);
-        for (unsigned keycode : m_grabbed)
-            if (!wanted.contains(keycode))
-                for (unsigned mask : variants)
-                    XUngrabKey(m_display, static_cast<int>(keycode), mask, root);
+        for (unsigned keycode : m_grabbed) {
+            if (wanted.contains(keycode))
+                continue;
+            for (unsigned mask : variants)
+                XUngrabKey(m_display, static_cast<int>(keycode), mask, root);
+            // Its release, if it is held now, goes to another client: the
+            // next press after a new grab must count.
+            m_down.erase(keycode);
+        }
         for (unsigned keycode : wanted)
             if (!m_grabbed.contains(keycode))
                 for (unsigned mask : variants)

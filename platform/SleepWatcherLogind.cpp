@@ -59,8 +59,14 @@ bool LogindSleepWatcher::Start(Handler handler)
         Stop();
         return false;
     }
-    NoteMissingLoginManager();
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0) {
+        // Without its wake-up the thread could never be stopped.
+        std::fprintf(stderr, "tessera: the computer's sleep is not watched: %s\n", std::strerror(errno));
+        Stop();
+        return false;
+    }
+    NoteMissingLoginManager();
     m_handler = std::move(handler);
     m_stop = false;
     m_thread = std::thread([this] { Loop(); });

@@ -15,8 +15,12 @@ std::optional<ActiveWindowWatcher::Clock::time_point> AppSwitchFeed::OnWatcher(s
 {
     if (changed) {
         WindowClassName name = ClassNameOf(*changed);
-        if (m_ownPid != 0 && changed->pid == m_ownPid)
+        if (m_ownPid != 0 && changed->pid == m_ownPid) {
+            // The program's own window: an application left before it
+            // settled is not chosen behind the user's back.
+            m_debouncer.Cancel();
             m_debouncer.ForgetDecision();
+        }
         else if (!name.Empty())
             m_debouncer.Change(std::move(name), now);
     }

@@ -50,6 +50,9 @@ public:
         return m_changedAt + m_settle;
     }
 
+    // Drops the change waiting to settle.
+    void Cancel() { m_pending.reset(); }
+
     // Forgets the last decision (the rules changed: the same window may now
     // call for another profile).
     void ForgetDecision() { m_decided.reset(); }

@@ -67,7 +67,7 @@ bool Type2xxKeyMap::WriteKeySlot(int profile, int layer, int keyCode, int slot)
 {
     KeyMacroData record;
     bool const found = m_database.GetKeyMacroData(profile, layer, keyCode, record);
-    if (!found || record.macro_value < 1)
+    if (!found || record.macro_value < 1 || KeepsOwnFunction(record))
         return m_sender.SetKeySlot(static_cast<std::uint8_t>(slot), 0, 0);
     if (record.macro_type == FuncDefault || SendsMacroBlock(record))
         return false;
@@ -125,7 +125,7 @@ void Type2xxKeyMap::WriteAllKeys(int profile, int layer)
     int macroSlot = 0;
     int remapSlot = 0;
     for (auto const& record : records) {
-        if (record.macro_type == FuncDefault)
+        if (record.macro_type == FuncDefault || KeepsOwnFunction(record))
             continue;
         // Keys beyond the keyboard's 13 macro and 10 remap slots have no
         // place to go and are left out.

@@ -43,6 +43,11 @@ std::uint8_t KeyMapValue(KeyMacroData const& record)
     return static_cast<std::uint8_t>(record.macro_value & 0xFF);
 }
 
+bool KeepsOwnFunction(KeyMacroData const& record)
+{
+    return IsHostFunctionType(record.macro_type) && KeyMapValue(record) == 0;
+}
+
 bool SendsMacroBlock(KeyMacroData const& record)
 {
     return record.macro_type == FuncMacro || record.macro_type == FuncShortcut;

@@ -20,6 +20,9 @@ std::optional<std::uint8_t> Type3xxKeyValue(KeyMacroData const* record);
 std::uint8_t KeyMapValue(KeyMacroData const& record);
 // Whether a record goes to the keyboard as a macro block.
 bool SendsMacroBlock(KeyMacroData const& record);
+// Whether the keyboard gives the key its own function although it has a
+// record: a function the program carries out, stored without its code.
+bool KeepsOwnFunction(KeyMacroData const& record);
 
 // Writes stored key functions and macros of Type3xx keyboards (device types
 // 300-399). Worker thread; all references must outlive the object.

@@ -59,6 +59,10 @@ void AppProfileSwitching::OnSettled()
     std::optional<WindowClassName> window = m_feed.Take();
     if (!window || !m_following)
         return;
+    // A dialog of the program edits the current profile: it stays current
+    // (the main window is disabled while one is open).
+    if (!m_host.MainWindow().IsWindowEnabled())
+        return;
     if (auto profile = ProfileToSwitchTo(LoadAppRules(m_host.Database()), *window, m_host.CurrentProfile()))
         m_select(*profile);
 }

@@ -145,3 +145,14 @@ TEST_F(AppProfileSwitchingTest, ANewSettingStopsTheFollowingWhenTheListIsFilledA
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_EQ(TakeTasks(), std::vector<WorkerTask> {});
 }
+
+TEST_F(AppProfileSwitchingTest, NothingSwitchesUnderADialogOfTheProgram)
+{
+    // A dialog of the program (a key being assigned) edits the current
+    // profile: the profile must not change beneath it.
+    m_window->EnableWindow(false);
+    Activate(App("gimp"), 1000);
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(TakeTasks(), std::vector<WorkerTask> {});
+    m_window->EnableWindow(true);
+}

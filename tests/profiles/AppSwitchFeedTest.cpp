@@ -120,6 +120,17 @@ TEST_F(AppSwitchFeedTest, OwnWindowsDecideNothingButLetTheNextWindowDecideAgain)
     EXPECT_EQ(m_wakes, 2);
 }
 
+TEST_F(AppSwitchFeedTest, AnApplicationLeftForTheProgramBeforeItSettledDecidesNothing)
+{
+    // Alt-Tab to the browser and straight back to the program: the user is
+    // looking at the program when the browser's settle time would end.
+    At(0, Window("navigator", "Firefox"));
+    EXPECT_EQ(At(200, Window("tessera", "Tessera", kOwnPid)), std::nullopt);
+    At(1000);
+    EXPECT_EQ(m_feed.Take(), std::nullopt);
+    EXPECT_EQ(m_wakes, 0);
+}
+
 }
 
 namespace {

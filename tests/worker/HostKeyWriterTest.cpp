@@ -100,6 +100,18 @@ TEST_F(HostKeyWriters, AHostKeyWithoutItsCodeKeepsItsOwnFunction)
     EXPECT_EQ(WrittenEntry(108, FuncTypeText, 0), (Bytes { 0x00, 0x00 }));
 }
 
+TEST_F(HostKeyWriters, AHostKeyWithoutItsCodeTakesNoRemapSlotOnThe200Family)
+{
+    // A remap slot would hold the key with value 0: the key would send nothing.
+    Bytes const remapSlotWrite { 0x07, 0xFA, 0x01 };
+    window.deviceType = 202;
+    ASSERT_GT(StoreKey(database, window.profile, 0, kKeyA, FuncTypeText, kOtherRow, 0), 0);
+    for (WorkerTask task : { WorkerTask { kTaskWriteKeyMap }, WorkerTask { kTaskWriteKeyMap, kKeyA, 0 } })
+        for (auto const& call : CallsOf(task))
+            EXPECT_FALSE(Head(call.bytes, 3) == remapSlotWrite && call.bytes.size() > 4 && call.bytes[4] == kKeyA)
+                << "task " << task.code << " put key A into a remap slot";
+}
+
 TEST_F(HostKeyWriters, SingleKeyWriteSendsTheCode)
 {
     window.deviceType = 301;
