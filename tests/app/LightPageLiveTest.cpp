@@ -118,6 +118,28 @@ TEST_F(LightPageLive, StaticModesAndOtherPagesRunNoTimer)
     EXPECT_EQ(ColourOf(L"Esc"), kGreen);
 }
 
+// The mode list is longer than its place: the wheel over it scrolls it, as
+// far as its end and back.
+TEST_F(LightPageLive, TheWheelScrollsTheModeList)
+{
+    auto* list = dynamic_cast<DListBox*>(m_window->GetControl(kIdLightModeList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetItemCount() * list->GetItemHeight(), list->GetRect().Height()) << "the list fits: nothing to scroll";
+    HWND const hwnd = m_window->GetSafeHwnd();
+    CPoint const over = list->GetRect().CenterPoint();
+    list->ScrollToY(0);
+    m_driver.RunUntilIdle();
+    m_driver.MouseMove(hwnd, over);
+    m_driver.RunUntilIdle();
+    m_driver.Wheel(hwnd, over, -120);
+    m_driver.RunUntilIdle();
+    int const down = list->GetScrollOffset().y;
+    EXPECT_GT(down, 0) << "towards the user scrolls down";
+    m_driver.Wheel(hwnd, over, 120);
+    m_driver.RunUntilIdle();
+    EXPECT_LT(list->GetScrollOffset().y, down);
+}
+
 // The picture is repainted only when a copied colour differs from the one shown.
 TEST(LivePicture, RefreshReportsOnlyChangedColours)
 {
