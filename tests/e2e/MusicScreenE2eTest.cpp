@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -60,6 +61,40 @@ constexpr int kStepTimeoutMs = 10000;
 // The screen's halves: the 18 cells of the reduced screen split 9 and 9,
 // so key-grid columns 0-8 take the left half and 9-21 the right.
 constexpr int kFirstColumnOfTheRightHalf = 9;
+
+// The light page's keyboard picture (window coordinates, the TK301 layout's
+// place) and how many pixels of a quarter of it must show a half's colour.
+constexpr Area kPicture { 104, 150, 1175, 474 };
+constexpr int kFewestColouredPixels = 20;
+constexpr int kColourTolerance = 40; // per channel: outlines are blended a little
+
+bool NearColour(std::uint32_t pixel, unsigned long colour)
+{
+    for (int shift : { 0, 8, 16 }) {
+        int const a = static_cast<int>((pixel >> shift) & 0xFF);
+        int const b = static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(a - b) > kColourTolerance)
+            return false;
+    }
+    return true;
+}
+
+// The picture's left quarter shows `left` and its right quarter `right`.
+bool PictureShowsHalves(Picture const& window, unsigned long left, unsigned long right)
+{
+    if (window.width < kPicture.right || window.height < kPicture.bottom)
+        return false;
+    int const quarter = (kPicture.right - kPicture.left) / 4;
+    int leftCount = 0;
+    int rightCount = 0;
+    for (int y = kPicture.top; y < kPicture.bottom; ++y) {
+        for (int x = kPicture.left; x < kPicture.left + quarter; ++x)
+            leftCount += NearColour(window.At(x, y), left);
+        for (int x = kPicture.right - quarter; x < kPicture.right; ++x)
+            rightCount += NearColour(window.At(x, y), right);
+    }
+    return leftCount >= kFewestColouredPixels && rightCount >= kFewestColouredPixels;
+}
 constexpr unsigned long kRed = 0xFF0000;
 constexpr unsigned long kBlue = 0x0000FF;
 
@@ -145,6 +180,13 @@ public:
         XMapRaised(m_display, m_left);
         XClearWindow(m_display, m_left);
         XClearWindow(m_display, m_right);
+        XSync(m_display, False);
+    }
+    // Puts the halves below every other window: they stay around the
+    // windows, which show in front.
+    void Lower()
+    {
+        XLowerWindow(m_display, m_left);
         XSync(m_display, False);
     }
 
@@ -337,6 +379,13 @@ TEST_F(MusicAndScreenOnADesktop, ScreenColoursReachTheKeys)
             << screen.step;
         EXPECT_TRUE(SavePng(CaptureScreen(m_session->Display()), Screenshot(screen.step)));
         EXPECT_EQ(RunToEnd({ Emulator(), "render", Screenshot(screen.step + "-render") }, m_session->Environment(), 10000).exitCode, 0);
+        // The window in front of the halves: its keyboard picture shows the
+        // keys' live colours, the halves' colours at its ends.
+        cover.Lower();
+        EXPECT_TRUE(DesktopSession::WaitFor([&] { return PictureShowsHalves(m_session->Capture(m_window), screen.left, screen.right); },
+            kStepTimeoutMs))
+            << screen.step << ": the light page's picture does not show the live colours";
+        EXPECT_FALSE(m_session->SaveScreenshot(m_window, screen.step + "-page").empty());
     }
 }
 
