@@ -79,7 +79,9 @@ bool NearColour(std::uint32_t pixel, unsigned long colour)
     return true;
 }
 
-// The picture's left quarter shows `left` and its right quarter `right`.
+// The picture's left quarter shows `left` and its right quarter `right` on
+// the key outlines: some pixels, but far from all (a quarter filled with the
+// colour is the halves' window itself, not yet painted over by the page).
 bool PictureShowsHalves(Picture const& window, unsigned long left, unsigned long right)
 {
     if (window.width < kPicture.right || window.height < kPicture.bottom)
@@ -93,7 +95,9 @@ bool PictureShowsHalves(Picture const& window, unsigned long left, unsigned long
         for (int x = kPicture.right - quarter; x < kPicture.right; ++x)
             rightCount += NearColour(window.At(x, y), right);
     }
-    return leftCount >= kFewestColouredPixels && rightCount >= kFewestColouredPixels;
+    int const most = quarter * (kPicture.bottom - kPicture.top) / 2;
+    auto const outlines = [&](int count) { return count >= kFewestColouredPixels && count < most; };
+    return outlines(leftCount) && outlines(rightCount);
 }
 constexpr unsigned long kRed = 0xFF0000;
 constexpr unsigned long kBlue = 0x0000FF;
