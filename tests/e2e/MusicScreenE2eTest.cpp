@@ -421,3 +421,32 @@ TEST_F(MusicAndScreenOnADesktop, MusicWaitsForTheSoundServerAndOutlivesIt)
     ASSERT_EQ(::kill(m_session->Tessera()->Pid(), SIGTERM), 0);
     EXPECT_EQ(m_session->Tessera()->WaitExit(kStateTimeoutMs), 0);
 }
+
+// The mode list under the pointer scrolls with the wheel: up from its end,
+// then back down to it.
+TEST_F(MusicAndScreenOnADesktop, TheWheelScrollsTheModeList)
+{
+    Open();
+    StartTessera(); // the list is scrolled to its end
+    auto const listArea = [&] {
+        Picture const window = m_session->Capture(m_window);
+        std::vector<std::uint32_t> area;
+        for (int y = kListTop; y < kListTop + 5 * kRowHeight && y < window.height; ++y)
+            for (int x = 40; x < 230 && x < window.width; ++x)
+                area.push_back(window.At(x, y));
+        return area;
+    };
+    auto const wheel = [&](char const* button) {
+        ASSERT_EQ(RunToEnd({ Which("xdotool"), "mousemove", "--window", std::to_string(m_window), std::to_string(kListX),
+                               std::to_string(kListTop + 2 * kRowHeight), "sleep", "0.1", "click", "--repeat", "5", "--delay", "50", button },
+                      m_session->Environment(), 10000)
+                      .exitCode,
+            0);
+    };
+    std::vector<std::uint32_t> const atEnd = listArea();
+    wheel("4");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return listArea() != atEnd; }, kStepTimeoutMs)) << "the wheel up did not scroll the list";
+    EXPECT_FALSE(m_session->SaveScreenshot(m_window, "mode-list-wheel-up").empty());
+    wheel("5");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return listArea() == atEnd; }, kStepTimeoutMs)) << "the wheel down did not scroll back";
+}
