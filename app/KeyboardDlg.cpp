@@ -197,9 +197,11 @@ LRESULT KeyboardDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM
 void KeyboardDlg::OnTabChanged(int index)
 {
     m_page = index;
-    // Opening the light tab applies the current mode.
-    if (index == kTabLighting) {
-        if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting)))
+    // Opening the light tab applies the current mode; its picture follows
+    // the live colours only while it is shown.
+    if (auto* light = dynamic_cast<LightPage*>(m_frame.PageForPicture(kPageLighting))) {
+        light->SetPageShown(index == kTabLighting);
+        if (index == kTabLighting)
             light->BuildLightModeList();
     }
     // Tab 0 is the page without a keyboard, never one the user picks.

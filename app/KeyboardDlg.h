@@ -182,6 +182,7 @@ public:
         m_engines->ApplyLightFlags(flags);
     }
     LightingEngines* Engines() override { return m_engines.get(); }
+    KeyColorSource* LiveColorSource() override { return &m_liveColors; }
     ActiveWindowWatcher* ActiveWindows() override { return m_services.activeWindows.get(); }
     UpdateMarks* Updates() override { return &m_updateMarks; }
     HidTransport& Keyboard() override;

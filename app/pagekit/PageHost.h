@@ -14,6 +14,7 @@ namespace Tessera {
 class DeviceDatabase;
 class FileDialogs;
 class LightingEngines;
+class KeyColorSource;
 class HidTransport;
 class SettingsStore;
 class ActiveWindowWatcher;
@@ -115,6 +116,9 @@ public:
     // The music and screen engines the light page's music controls set up;
     // null where the window runs none.
     virtual LightingEngines* Engines() { return nullptr; }
+    // The live key colours those engines paint (the worker streams them);
+    // the light page's picture follows them. Null where the window has none.
+    virtual KeyColorSource* LiveColorSource() { return nullptr; }
     // ---- profiles that follow the active application ----
     // The desktop's active-window watcher; null where the window has none.
     virtual ActiveWindowWatcher* ActiveWindows() { return nullptr; }

@@ -69,6 +69,7 @@ LightPage::LightPage(PageHost& host)
     , m_host(host)
     , m_editor(host.Database())
     , m_musicLayer(host.Database(), host.Engines())
+    , m_livePicture(host.LiveColorSource())
 {
 }
 
@@ -85,6 +86,7 @@ void LightPage::BuildContent(MPanel& panel)
         m_keyboard->SetKeyboardCtrlMode(KBMODE_LIGHT);
         m_keyboard->SetVisible(0);
     }
+    m_livePicture.Attach(panel, m_keyboard);
     auto label = [&](unsigned id, int text) {
         auto* control = Make<MControlFont>(panel, L"MText", id, DialogText(text).c_str());
         if (control)
@@ -262,6 +264,12 @@ std::size_t LightPage::CopyKeyColors(std::span<KeyColor> out)
     return count;
 }
 
+void LightPage::SetPageShown(bool shown)
+{
+    m_pageShown = shown;
+    m_livePicture.Follow(StreamsLiveFrames(m_attribute), m_pageShown);
+}
+
 void LightPage::SetSliderLimits(int brightnessMax, int speedMax)
 {
     std::vector<std::string> problems;
@@ -321,6 +329,7 @@ bool LightPage::ApplySelected()
     m_host.SetCurrentLightMode(mode);
     m_host.SetLightPageFlags(row.config_func & kLightPageEngineBits);
     ShowControls(row);
+    m_livePicture.Follow(StreamsLiveFrames(m_attribute), m_pageShown);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "lighting/LightModeCatalog.h"
 #include "lighting/LightModeEditor.h"
 #include "lighting/LightModeRules.h"
+#include "lighting/page/LivePicture.h"
 #include "lighting/page/MusicControls.h"
 
 #include <lumoui/ImageList.h>
@@ -94,11 +95,15 @@ public:
     void SetSliderLimits(int brightnessMax, int speedMax);
     // The colours of the picture's keys (window thread).
     std::size_t CopyKeyColors(std::span<KeyColor> out);
+    // The tab bar shows or hides the page: the picture follows the live
+    // colours only while the page is shown.
+    void SetPageShown(bool shown);
 
     // ---- state, for tests
     int CurrentMode() const { return m_mode; }
     LightControls const& Shown() const { return m_shown; }
     LumoUI::KeyboardCtrl* Picture() const { return m_keyboard; }
+    bool FollowsLiveColours() const { return m_livePicture.Running(); }
 
 private:
     void BuildContent(LumoUI::MPanel& panel) override;
@@ -129,6 +134,8 @@ private:
     LightModeEditor m_editor;
     MusicLayerEditor m_musicLayer;
     MusicControls m_musicControls { m_musicLayer };
+    LivePicture m_livePicture;
+    bool m_pageShown { false };
     int m_mode { 0 };
     int m_attribute { 0 };
     LightControls m_shown;

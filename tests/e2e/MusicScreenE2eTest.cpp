@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -60,6 +61,44 @@ constexpr int kStepTimeoutMs = 10000;
 // The screen's halves: the 18 cells of the reduced screen split 9 and 9,
 // so key-grid columns 0-8 take the left half and 9-21 the right.
 constexpr int kFirstColumnOfTheRightHalf = 9;
+
+// The light page's keyboard picture (window coordinates, the TK301 layout's
+// place) and how many pixels of a quarter of it must show a half's colour.
+constexpr Area kPicture { 104, 150, 1175, 474 };
+constexpr int kFewestColouredPixels = 20;
+constexpr int kColourTolerance = 40; // per channel: outlines are blended a little
+
+bool NearColour(std::uint32_t pixel, unsigned long colour)
+{
+    for (int shift : { 0, 8, 16 }) {
+        int const a = static_cast<int>((pixel >> shift) & 0xFF);
+        int const b = static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(a - b) > kColourTolerance)
+            return false;
+    }
+    return true;
+}
+
+// The picture's left quarter shows `left` and its right quarter `right` on
+// the key outlines: some pixels, but far from all (a quarter filled with the
+// colour is the halves' window itself, not yet painted over by the page).
+bool PictureShowsHalves(Picture const& window, unsigned long left, unsigned long right)
+{
+    if (window.width < kPicture.right || window.height < kPicture.bottom)
+        return false;
+    int const quarter = (kPicture.right - kPicture.left) / 4;
+    int leftCount = 0;
+    int rightCount = 0;
+    for (int y = kPicture.top; y < kPicture.bottom; ++y) {
+        for (int x = kPicture.left; x < kPicture.left + quarter; ++x)
+            leftCount += NearColour(window.At(x, y), left);
+        for (int x = kPicture.right - quarter; x < kPicture.right; ++x)
+            rightCount += NearColour(window.At(x, y), right);
+    }
+    int const most = quarter * (kPicture.bottom - kPicture.top) / 2;
+    auto const outlines = [&](int count) { return count >= kFewestColouredPixels && count < most; };
+    return outlines(leftCount) && outlines(rightCount);
+}
 constexpr unsigned long kRed = 0xFF0000;
 constexpr unsigned long kBlue = 0x0000FF;
 
@@ -145,6 +184,13 @@ public:
         XMapRaised(m_display, m_left);
         XClearWindow(m_display, m_left);
         XClearWindow(m_display, m_right);
+        XSync(m_display, False);
+    }
+    // Puts the halves below every other window: they stay around the
+    // windows, which show in front.
+    void Lower()
+    {
+        XLowerWindow(m_display, m_left);
         XSync(m_display, False);
     }
 
@@ -337,6 +383,13 @@ TEST_F(MusicAndScreenOnADesktop, ScreenColoursReachTheKeys)
             << screen.step;
         EXPECT_TRUE(SavePng(CaptureScreen(m_session->Display()), Screenshot(screen.step)));
         EXPECT_EQ(RunToEnd({ Emulator(), "render", Screenshot(screen.step + "-render") }, m_session->Environment(), 10000).exitCode, 0);
+        // The window in front of the halves: its keyboard picture shows the
+        // keys' live colours, the halves' colours at its ends.
+        cover.Lower();
+        EXPECT_TRUE(DesktopSession::WaitFor([&] { return PictureShowsHalves(m_session->Capture(m_window), screen.left, screen.right); },
+            kStepTimeoutMs))
+            << screen.step << ": the light page's picture does not show the live colours";
+        EXPECT_FALSE(m_session->SaveScreenshot(m_window, screen.step + "-page").empty());
     }
 }
 
@@ -367,4 +420,33 @@ TEST_F(MusicAndScreenOnADesktop, MusicWaitsForTheSoundServerAndOutlivesIt)
 
     ASSERT_EQ(::kill(m_session->Tessera()->Pid(), SIGTERM), 0);
     EXPECT_EQ(m_session->Tessera()->WaitExit(kStateTimeoutMs), 0);
+}
+
+// The mode list under the pointer scrolls with the wheel: up from its end,
+// then back down to it.
+TEST_F(MusicAndScreenOnADesktop, TheWheelScrollsTheModeList)
+{
+    Open();
+    StartTessera(); // the list is scrolled to its end
+    auto const listArea = [&] {
+        Picture const window = m_session->Capture(m_window);
+        std::vector<std::uint32_t> area;
+        for (int y = kListTop; y < kListTop + 5 * kRowHeight && y < window.height; ++y)
+            for (int x = 40; x < 230 && x < window.width; ++x)
+                area.push_back(window.At(x, y));
+        return area;
+    };
+    auto const wheel = [&](char const* button) {
+        ASSERT_EQ(RunToEnd({ Which("xdotool"), "mousemove", "--window", std::to_string(m_window), std::to_string(kListX),
+                               std::to_string(kListTop + 2 * kRowHeight), "sleep", "0.1", "click", "--repeat", "5", "--delay", "50", button },
+                      m_session->Environment(), 10000)
+                      .exitCode,
+            0);
+    };
+    std::vector<std::uint32_t> const atEnd = listArea();
+    wheel("4");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return listArea() != atEnd; }, kStepTimeoutMs)) << "the wheel up did not scroll the list";
+    EXPECT_FALSE(m_session->SaveScreenshot(m_window, "mode-list-wheel-up").empty());
+    wheel("5");
+    EXPECT_TRUE(DesktopSession::WaitFor([&] { return listArea() == atEnd; }, kStepTimeoutMs)) << "the wheel down did not scroll back";
 }

@@ -70,36 +70,78 @@ TEST(KeyGridMap, CornerKeysReadTheirPixelsAndEmptyCellsAreSkipped)
     EXPECT_EQ(grid.Sample(image, one), 1u);
 }
 
-TEST(LiveKeyColors, TheWorkerAlwaysReadsOneWholeImage)
+namespace {
+
+// A grid of 6 × 21 keys, every cell a key.
+KeyboardModelState FullGrid()
 {
-    // The engine paints every pixel of an image in one colour; the reader
-    // must never see two colours in one frame. Run under TSan as well.
     KeyboardModelState model;
     model.rowCount = 6;
     model.columnCount = 21;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 21; ++c)
             model.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(r * 21 + c);
-    LiveKeyColors live;
-    live.SetGrid(model);
-    constexpr int kImages = 400;
-    std::thread engine([&] {
-        for (std::uint32_t n = 1; n <= kImages; ++n) {
+    return model;
+}
+
+constexpr std::uint32_t kLiveImages = 400;
+constexpr std::size_t kFullGridKeys = 126;
+
+// The engine's thread: image n has every pixel n.
+std::thread PaintNumberedImages(LiveKeyColors& live)
+{
+    return std::thread([&live] {
+        for (std::uint32_t n = 1; n <= kLiveImages; ++n) {
             live.EngineImage().pixels.fill(n);
             live.PublishImage();
         }
     });
+}
+
+// Reads until the last image: the number of frames that mixed two images.
+int ReadAllImages(LiveKeyColors& live)
+{
     std::vector<KeyColor> keys(KeyGridMap::kMaxCells);
     std::uint32_t last = 0;
     int mixed = 0;
-    while (last < kImages) {
+    while (last < kLiveImages) {
         std::size_t const count = live.CopyKeyColors(keys);
-        ASSERT_EQ(count, 126u);
+        EXPECT_EQ(count, kFullGridKeys);
+        if (count != kFullGridKeys)
+            return -1;
         for (std::size_t i = 1; i < count; ++i)
             mixed += keys[i].color != keys[0].color;
         EXPECT_GE(keys[0].color, last); // never an older image
         last = keys[0].color;
     }
+    return mixed;
+}
+
+}
+
+TEST(LiveKeyColors, TheWorkerAlwaysReadsOneWholeImage)
+{
+    // The engine paints every pixel of an image in one colour; the reader
+    // must never see two colours in one frame. Run under TSan as well.
+    LiveKeyColors live;
+    live.SetGrid(FullGrid());
+    std::thread engine = PaintNumberedImages(live);
+    EXPECT_EQ(ReadAllImages(live), 0);
     engine.join();
-    EXPECT_EQ(mixed, 0);
+}
+
+TEST(LiveKeyColors, TheWorkerAndThePictureReadTogetherWhileTheEnginePaints)
+{
+    // The light page's picture reads on the window thread while the worker
+    // streams: each still sees whole images, never an older one. Run under
+    // TSan as well.
+    LiveKeyColors live;
+    live.SetGrid(FullGrid());
+    std::thread engine = PaintNumberedImages(live);
+    int pictureMixed = 0;
+    std::thread picture([&] { pictureMixed = ReadAllImages(live); });
+    EXPECT_EQ(ReadAllImages(live), 0);
+    picture.join();
+    engine.join();
+    EXPECT_EQ(pictureMixed, 0);
 }
