@@ -166,7 +166,8 @@ public:
     SettingsStore& Settings() override { return m_services.settings; }
     std::wstring const& ProgramFolder() override { return m_services.appFolder; }
     std::wstring const& DataFolder() override { return m_services.dataFolder; }
-    void SetCurrentProfile(int profile) override { m_profile = profile; }
+    // The keys the program listens for follow the current profile.
+    void SetCurrentProfile(int profile) override { m_profile = profile; RefreshHostKeys(); }
     void SetCurrentLayer(int layer) override { m_layer = layer; }
     void SetCurrentLightMode(int mode) override { m_lightMode = mode; }
     void SetSelectedCustomSet(int position) override { m_customSet = position; }
