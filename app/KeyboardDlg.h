@@ -270,16 +270,11 @@ private:
     // listening starts with the window and follows the current profile's keys.
     void StartHostKeys();
     void RefreshHostKeys();
-    // A key's profile switch: the profile is checked, made active and its
-    // key map written, as a script's request does; the profile list then
-    // shows it selected.
+    // A key's profile switch: the profile is checked and made current as a
+    // script's request makes it (selected in the list, active, key map written).
     struct HostProfileSwitch final : ProfileSwitcher {
         explicit HostProfileSwitch(KeyboardDlg& window) : m_window(window) { }
-        void SwitchToProfile(int profile) override
-        {
-            m_window.OnSelectProfileRequest(profile);
-            m_window.ReloadPagesAfterReset();
-        }
+        void SwitchToProfile(int profile) override { m_window.OnSelectProfileRequest(profile); }
         KeyboardDlg& m_window;
     };
     void LoadModel(int deviceType);

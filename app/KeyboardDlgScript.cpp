@@ -4,6 +4,7 @@
 #include "app/KeyboardDlg.h"
 
 #include "device/DeviceTaskQueue.h"
+#include "keys/page/KeysPage.h"
 #include "platform/ScriptMessages.h"
 #include "store/DeviceDatabase.h"
 
@@ -19,11 +20,11 @@ void KeyboardDlg::OnSelectProfileRequest(int profile)
         std::fprintf(stderr, "tessera: a script asked for profile %d, which the keyboard in use does not have\n", profile);
         return;
     }
-    if (!database.SetActiveProfile(profile))
-        std::fprintf(stderr, "tessera: profile %d could not be stored as the active one\n", profile);
-    SwitchToProfile(profile);
-    QueueTask(kTaskWriteFullKeyMap);
-    QueueTask(kTaskWriteLightMode);
+    // The key page makes it current as a click on its row does, so the
+    // profile list shows it.
+    auto* keys = dynamic_cast<KeysPage*>(m_frame.PageForPicture(kPageKeys));
+    if (!keys || !keys->SwitchToProfile(profile))
+        std::fprintf(stderr, "tessera: profile %d could not be made the current one\n", profile);
 }
 
 void KeyboardDlg::OnSetLightModeRequest(int mode, LumoUI::LPARAM levels)

@@ -76,7 +76,12 @@ int CustomKeyChoice::TypeTextOf(int type)
     }
 }
 
-int CustomKeyChoice::TitleText() const { return m_modeType == FuncMacro ? kTextMacro : kTextShortcut; }
+int CustomKeyChoice::TitleText() const
+{
+    if (m_type != m_modeType)
+        return TypeTextOf(m_type);
+    return m_modeType == FuncMacro ? kTextMacro : kTextShortcut;
+}
 
 std::vector<int> CustomKeyChoice::FunctionTypes() const
 {

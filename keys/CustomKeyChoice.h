@@ -43,7 +43,8 @@ public:
     // The text naming the chosen function type in its list.
     int TypeText() const { return TypeTextOf(m_type); }
     static int TypeTextOf(int type);
-    // The dialog's title: macro in mode 3, else shortcut.
+    // The dialog's title: the chosen type's name once another type than the
+    // mode's is chosen; for the mode's type macro in mode 3, else shortcut.
     int TitleText() const;
     KeySelection const& Selection() const { return m_at; }
 

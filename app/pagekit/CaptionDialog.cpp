@@ -60,4 +60,12 @@ void CaptionDialog::BuildCaption(CRect client, std::wstring const& title)
     }
 }
 
+void CaptionDialog::ReloadCaption(std::wstring const& title)
+{
+    if (auto* text = dynamic_cast<MControlFont*>(GetControl(kIdTitle)))
+        text->SetTitle(title);
+    if (MControl* close = GetControl(kIdCloseButton))
+        close->SetTooltip(DialogText(kTextCloseTooltip).c_str());
+}
+
 }

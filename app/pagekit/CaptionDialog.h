@@ -25,6 +25,9 @@ public:
 protected:
     // Builds the back, the band, `title` and the close button over `client`.
     void BuildCaption(LumoUI::CRect client, std::wstring const& title);
+    // Sets the caption's texts again: `title` and the close button's tooltip
+    // in the current language.
+    void ReloadCaption(std::wstring const& title);
 };
 
 }

@@ -15,12 +15,6 @@ using namespace LumoUI;
 
 namespace {
 
-constexpr unsigned kPopupStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr COLORREF kBandColor = 0x78500C;
-constexpr int kCaptionBottom = 51;
-constexpr int kTitleWidth = 200;
-constexpr int kTitleFontSize = 20;
-constexpr int kTextCloseTooltip = 1;
 constexpr int kTextChoose = 204;
 constexpr int kTextBrowse = 3405;
 constexpr int kTextChooseProgram = 3406;
@@ -45,35 +39,13 @@ CustomKeyDlg::CustomKeyDlg(CustomKeyChoice choice, ModalRunner runner, FileDialo
 {
 }
 
-bool CustomKeyDlg::CreateDialog(MWindow* parent)
-{
-    if (!Create(parent ? parent->GetSafeHwnd() : nullptr, L"CustomKeyDlg", kPopupStyle, 0, CRect(0, 0, kWidth, kHeight)))
-        return false;
-    CenterWindow(parent && parent->IsWindowVisible() ? parent : nullptr);
-    return true;
-}
+bool CustomKeyDlg::CreateDialog(MWindow* parent) { return CreateOver(parent, L"CustomKeyDlg", CSize(kWidth, kHeight)); }
 
 void CustomKeyDlg::InitUI(CRect client)
 {
     int const w = client.Width();
     int const h = client.Height();
-    m_paint_manager.SetBackColor(RGB(22, 30, 42), RGB(16, 168, 253));
-    if (LoadBKImage(L"bk_dialog.png"))
-        SetBackMode(BACK_MODE_FRAME, 30);
-    EnableWndDrag(1);
-
-    if (auto* band = dynamic_cast<CArea*>(CreateControl(L"CArea", kIdCaption, CRect(1, 1, w - 1, kCaptionBottom))))
-        band->SetTransparent(50, 50, kBandColor);
-    std::wstring const title = DialogText(m_choice.TitleText());
-    int const titleLeft = (w - kTitleWidth) / 2;
-    if (auto* text = dynamic_cast<MControlFont*>(CreateControl(L"MText", kIdTitle, CRect(titleLeft, 1, titleLeft + kTitleWidth, kCaptionBottom), title.c_str()))) {
-        text->SetFontWidth(kTitleFontSize);
-        text->SetAlignment(DT_CENTER, DT_VCENTER);
-    }
-    if (auto* close = dynamic_cast<MControlFont*>(CreateControl(L"CImageButton", kIdCloseButton, CRect(w - 50, 10, w - 20, 40)))) {
-        close->SetImage(L"main_sysbtn_close.png", 4);
-        close->SetTooltip(DialogText(kTextCloseTooltip).c_str());
-    }
+    BuildCaption(client, DialogText(m_choice.TitleText()));
 
     if (auto* frame = dynamic_cast<CArea*>(CreateControl(L"CArea", kIdKeyFrame, CRect(50, 130, 170, 198))))
         frame->SetTransparent(30, 30, kBandColor);
@@ -120,30 +92,45 @@ void CustomKeyDlg::CreateValueControls(CRect const& slot)
     }
 }
 
-void CustomKeyDlg::ShowValueControls()
+void CustomKeyDlg::ShowTitle() { ReloadCaption(DialogText(m_choice.TitleText())); }
+
+void CustomKeyDlg::FillValueList(int row)
 {
     m_entries = m_choice.Entries();
+    auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList));
+    if (!values)
+        return;
+    values->DelAllItems();
+    for (CustomKeyEntry const& entry : m_entries)
+        values->AddItem(entry.text.c_str(), entry.value);
+    if (!m_entries.empty())
+        values->SetCurSel(row >= 0 && row < static_cast<int>(m_entries.size()) ? row : 0);
+}
+
+void CustomKeyDlg::ShowProgramName()
+{
+    if (auto* name = dynamic_cast<MControlFont*>(GetControl(kIdProgramName))) {
+        name->SetTitle(m_program.empty() ? DialogText(kTextNoProgramChosen) : m_program);
+        name->SetTextColor(m_program.empty() ? kHintColor : kValueColor);
+    }
+}
+
+void CustomKeyDlg::ShowValueControls()
+{
+    FillValueList(0);
     bool const program = m_choice.TakesProgram();
     bool const typed = m_choice.TakesText();
-    if (auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList))) {
-        values->DelAllItems();
-        for (CustomKeyEntry const& entry : m_entries)
-            values->AddItem(entry.text.c_str(), entry.value);
-        if (!m_entries.empty())
-            values->SetCurSel(0);
+    if (MControl* values = GetControl(kIdValueList))
         values->SetVisible(!program && !typed, 1);
-    }
     if (auto* field = dynamic_cast<MEdit*>(GetControl(kIdValueField))) {
         field->SetEditText(L"");
         field->SetVisible(typed, 1);
     }
     if (MControl* browse = GetControl(kIdBrowse))
         browse->SetVisible(program, 1);
-    if (auto* name = dynamic_cast<MControlFont*>(GetControl(kIdProgramName))) {
-        name->SetTitle(m_program.empty() ? DialogText(kTextNoProgramChosen) : m_program);
-        name->SetTextColor(m_program.empty() ? kHintColor : kValueColor);
+    ShowProgramName();
+    if (MControl* name = GetControl(kIdProgramName))
         name->SetVisible(program, 1);
-    }
 }
 
 void CustomKeyDlg::OnTypeChosen(int index)
@@ -151,8 +138,32 @@ void CustomKeyDlg::OnTypeChosen(int index)
     auto const types = m_choice.FunctionTypes();
     if (index < 0 || index >= static_cast<int>(types.size()))
         return;
-    if (m_choice.SetFunctionType(types[static_cast<size_t>(index)]))
+    if (m_choice.SetFunctionType(types[static_cast<size_t>(index)])) {
+        ShowTitle();
         ShowValueControls();
+    }
+}
+
+void CustomKeyDlg::ReloadTexts()
+{
+    ShowTitle();
+    struct Label {
+        unsigned id;
+        int text;
+    };
+    for (Label const label : { Label { kIdTypeLabel, kTextChoose }, Label { kIdBrowse, kTextBrowse }, Label { kIdConfirm, kTextConfirm } }) {
+        if (auto* control = dynamic_cast<MControlFont*>(GetControl(label.id)))
+            control->SetTitle(DialogText(label.text));
+    }
+    if (auto* types = dynamic_cast<MComboBox*>(GetControl(kIdTypeList))) {
+        auto const list = m_choice.FunctionTypes();
+        for (size_t row = 0; row < list.size(); ++row)
+            types->SetItemText(static_cast<int>(row), DialogText(CustomKeyChoice::TypeTextOf(list[row])).c_str());
+    }
+    auto* values = dynamic_cast<MComboBox*>(GetControl(kIdValueList));
+    FillValueList(values ? values->GetCurSel() : 0);
+    ShowProgramName();
+    Invalidate();
 }
 
 void CustomKeyDlg::ChooseProgram()
@@ -166,13 +177,6 @@ void CustomKeyDlg::ChooseProgram()
         m_program = *path;
         ShowValueControls();
     }
-}
-
-int CustomKeyDlg::OnInitDialog()
-{
-    MDialog::OnInitDialog();
-    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    return 1;
 }
 
 LRESULT CustomKeyDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARAM)
@@ -195,13 +199,6 @@ LRESULT CustomKeyDlg::OnMessage(unsigned id, unsigned code, WPARAM wParam, LPARA
     default:
         return 0;
     }
-}
-
-int CustomKeyDlg::OnKeyDown(WPARAM vk, LPARAM)
-{
-    if (vk == VK_ESCAPE)
-        DoCancel();
-    return 0;
 }
 
 void CustomKeyDlg::Confirm()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/pagekit/CUIMessageBox.h"
+#include "app/pagekit/CaptionDialog.h"
 #include "app/pagekit/FileDialogs.h"
 #include "app/pagekit/PopupWindows.h"
 #include "keys/CustomKeyChoice.h"
-
-#include <lumoui/Dialog.h>
 
 #include <string>
 #include <vector>
@@ -20,16 +19,15 @@ namespace Tessera {
 // below the list), a web address or a text typed into the field (38), a
 // profile of the list. Confirm (44) stores the record and ends the dialog
 // with OK; a macro without key events, an empty value or a key code
-// shortage is refused with a message box and the dialog stays. The close
-// button (32) and Escape store nothing. Window thread only.
-class CustomKeyDlg final : public LumoUI::MDialog {
+// shortage is refused with a message box and the dialog stays. The caption
+// names the menu's mode ("Macro" or "Shortcut") while the mode's type is
+// chosen, else the chosen type. The close button (32) and Escape store
+// nothing. Window thread only.
+class CustomKeyDlg final : public CaptionDialog {
 public:
     static constexpr int kWidth = 660;
     static constexpr int kHeight = 360;
     enum : unsigned {
-        kIdCaption = 30,
-        kIdTitle = 31,
-        kIdCloseButton = 32,
         kIdKeyFrame = 33,
         kIdKeyLabel = 34,
         kIdTypeLabel = 35,
@@ -49,9 +47,9 @@ public:
     bool CreateDialog(LumoUI::MWindow* parent);
 
     void InitUI(LumoUI::CRect client) override;
-    int OnInitDialog() override;
     LumoUI::LRESULT OnMessage(unsigned id, unsigned code, LumoUI::WPARAM wParam, LumoUI::LPARAM lParam) override;
-    int OnKeyDown(LumoUI::WPARAM vk, LumoUI::LPARAM lParam) override;
+    // Sets every text again in the current language; the choices made stay.
+    void ReloadTexts();
 
     // Whether confirm stored a record (the dialog then ended with OK).
     bool Saved() const { return m_saved; }
@@ -61,6 +59,12 @@ public:
 
 private:
     void CreateValueControls(LumoUI::CRect const& slot);
+    // The caption names the mode or the chosen type.
+    void ShowTitle();
+    // The value list holds the chosen type's entries; `row` is selected.
+    void FillValueList(int row);
+    // The chosen program's path, or the hint that none is chosen.
+    void ShowProgramName();
     void OnTypeChosen(int index);
     // Fills the value list and shows the controls of the chosen type.
     void ShowValueControls();

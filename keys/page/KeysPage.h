@@ -74,9 +74,12 @@ public:
     // After a record stored elsewhere (the key dialog): show it and write it.
     void ShowAndWriteSelectedKey();
     PageHost& Host() { return m_host; }
-    // The active application's profile becomes current as a click on its
-    // row makes it: selected, stored, shown, and its key map queued (task 6).
-    void SwitchToProfile(int profile);
+    // The one way a profile chosen outside the list (the active application,
+    // a script's request) becomes current, as a click on its row makes it:
+    // selected, stored as the active one, shown, and its key map queued
+    // once (task 6). A profile stored meanwhile elsewhere is read in first;
+    // false when the profile is not there.
+    bool SwitchToProfile(int profile);
 
     // ---- for tests
     LumoUI::KeyboardCtrl* Keyboard() const { return m_keyboard; }

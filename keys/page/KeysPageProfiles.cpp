@@ -239,20 +239,31 @@ bool KeysPage::MakeRowCurrent(int row)
     return true;
 }
 
-void KeysPage::SwitchToProfile(int profile)
+bool KeysPage::SwitchToProfile(int profile)
 {
-    int const row = m_profiles ? m_profiles->RowOf(profile) : -1;
-    if (!m_list || row < 0)
-        return;
+    if (!m_list || !m_profiles)
+        return false;
+    int row = m_profiles->RowOf(profile);
+    if (row < 0) {
+        // Stored meanwhile by another process (an import from the command line).
+        m_profiles->Fill();
+        ShowProfileRows(m_host.CurrentProfile());
+        row = m_profiles->RowOf(profile);
+    }
+    if (row < 0)
+        return false;
     m_list->HideEdit();
     m_list->SetCurSel(row);
     m_list->UpdateControl(1, 0);
     if (m_keyboard)
         m_keyboard->SetEnabled(1);
+    if (!MakeRowCurrent(row))
+        return false;
     // No wait dialog: the user is in another program. A key-map write that
     // is still waiting reads the new profile when it runs.
-    if (MakeRowCurrent(row) && !m_host.TaskWaiting(kTaskWriteKeyMap))
+    if (!m_host.TaskWaiting(kTaskWriteKeyMap))
         m_host.QueueTask(kTaskWriteKeyMap);
+    return true;
 }
 
 void KeysPage::PushKeyMap() { m_host.QueueTaskAndWait(kTaskWriteKeyMap); }

@@ -1,12 +1,16 @@
-// Profiles that follow the active application, in the real main window with
-// a watcher played by the test: a settled window selects its profile in the
-// list, makes it current and queues one key-map write; no rule falls back to
-// the default profile; a profile already current writes nothing.
+// Profiles chosen outside the list, in the real main window. Following the
+// active application, with a watcher played by the test: a settled window
+// selects its profile in the list, makes it current and queues one key-map
+// write; no rule falls back to the default profile; a profile already
+// current writes nothing. A script's request (`tessera --select-profile`, or
+// the import of a profile file, reaching the window through its inbox) makes
+// its profile current the same way.
 #include "MainWindowFixture.h"
 
 #include "app/worker/TaskCodes.h"
 #include "keys/page/KeysPage.h"
 #include "platform/ActiveWindowWatcher.h"
+#include "platform/ScriptMessages.h"
 #include "profiles/AppProfiles.h"
 
 #include <lumoui/DListBox.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -99,6 +104,15 @@ protected:
         m_windows->Activate(window, ms);
         m_driver.RunUntilIdle();
     }
+    // Script requests arrive on the inbox's listener thread.
+    void Request(std::vector<int> const& profiles)
+    {
+        std::thread([&] {
+            for (int profile : profiles)
+                m_instance.Inbox().Deliver(SelectProfileRequest(profile));
+        }).join();
+        m_driver.RunUntilIdle();
+    }
     int SelectedRow() { return m_page->ProfileListBox()->GetCurSel(); }
     int RowProfile(int row) { return static_cast<int>(m_page->ProfileListBox()->GetItemData(row)); }
 
@@ -155,4 +169,41 @@ TEST_F(AppProfileSwitchingTest, NothingSwitchesUnderADialogOfTheProgram)
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_EQ(TakeTasks(), std::vector<WorkerTask> {});
     m_window->EnableWindow(true);
+}
+
+TEST_F(AppProfileSwitchingTest, AScriptsRequestSelectsItsProfileAndWritesOnce)
+{
+    // Stored by another process: the list reads it in when it is asked for.
+    ProfileData stored;
+    stored.name = L"Imported";
+    int const imported = m_database.AddProfile(stored);
+    ASSERT_GT(imported, 0);
+    std::vector<WorkerTask> const oneWrite = { { kTaskWriteKeyMap, 0, -1 } };
+    std::vector<WorkerTask> const twoWrites = { oneWrite[0], oneWrite[0] };
+    struct Step {
+        char const* what;
+        std::vector<int> requests;
+        int row; // selected afterwards
+        std::vector<WorkerTask> tasks;
+        int rows; // in the list afterwards
+    };
+    std::vector<Step> const steps = {
+        { "a profile of the list", { RowProfile(2) }, 2, oneWrite, 3 },
+        // The worker may be running the first write already (the front of
+        // the queue); one more write waits and reads the last profile.
+        { "three before the worker ran", { RowProfile(0), RowProfile(2), RowProfile(1) }, 1, twoWrites, 3 },
+        { "a profile the keyboard does not have changes nothing", { 999 }, 1, {}, 3 },
+        { "a profile stored meanwhile by another process", { imported }, 3, oneWrite, 4 },
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.what);
+        Request(step.requests);
+        EXPECT_EQ(m_page->ProfileListBox()->GetItemCount(), step.rows);
+        ASSERT_EQ(SelectedRow(), step.row);
+        EXPECT_EQ(m_window->CurrentProfile(), RowProfile(step.row));
+        EXPECT_EQ(m_database.GetActiveProfile(), RowProfile(step.row));
+        EXPECT_EQ(TakeTasks(), step.tasks);
+    }
+    EXPECT_EQ(RowProfile(3), imported);
+    EXPECT_EQ(m_modalTitles, std::vector<CString> {}) << "no wait dialog for a request from outside";
 }

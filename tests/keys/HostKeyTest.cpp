@@ -108,13 +108,15 @@ TEST_F(HostKeyDialogTest, OffersTheFourHostTypesAfterTheModesType)
     EXPECT_EQ(macros.FunctionType(), FuncMacro);
     EXPECT_TRUE(macros.SetFunctionType(FuncSwitchProfile));
     EXPECT_EQ(macros.TypeText(), 3400);
-    EXPECT_EQ(macros.TitleText(), 206); // the title stays the mode's
+    EXPECT_EQ(macros.TitleText(), 3400) << "the title names the chosen type";
     EXPECT_FALSE(macros.TakesText());
 
     int const work = m_database.AddProfile([] { ProfileData p; p.name = L"Work"; return p; }());
     auto const entries = macros.Entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back(), (CustomKeyEntry { L"Work", work }));
+    EXPECT_TRUE(macros.SetFunctionType(FuncMacro));
+    EXPECT_EQ(macros.TitleText(), 206) << "back to the mode's title";
 }
 
 TEST_F(HostKeyDialogTest, StoresTheSideRowAndTheKeyWithItsCode)
