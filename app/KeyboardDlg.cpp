@@ -33,8 +33,8 @@ constexpr unsigned kMainWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | 
 
 void EndProcess(int code)
 {
-    // Nothing of the window or the worker is torn down: the process ends as
-    // it stands (the database's journal keeps its file consistent).
+    // QuitProgram has let the worker finish and closed the database; the
+    // threads still running end with the process.
     std::fflush(nullptr);
     std::_Exit(code);
 }

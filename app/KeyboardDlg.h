@@ -75,7 +75,8 @@ struct MainWindowServices {
     PasteKeys* pasteKeys { nullptr };
     // The open and save dialogs of the pages; set by the entry point.
     FileDialogs* fileDialogs { nullptr };
-    // The program's end (QuitProgram); the default ends the process at once.
+    // The program's end (QuitProgram, once the worker's last tasks ran and
+    // the database was closed); the default ends the process at once.
     std::function<void(int)> exitProcess;
     ModalRunner modalRunner;
     bool startWorker { true };
@@ -330,6 +331,8 @@ private:
     // The file dialogs when the entry point gave none (tests).
     std::unique_ptr<FileDialogs> m_ownFileDialogs;
     bool m_trayAdded { false };
+    // Set by the first QuitProgram (window thread).
+    bool m_quitStarted { false };
     // The page last selected while a keyboard was shown (window thread).
     int m_userTab { 1 };
 

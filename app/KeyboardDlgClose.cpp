@@ -5,6 +5,7 @@
 #include "app/pagekit/LanguageTexts.h"
 #include "app/pagekit/MainWindowIds.h"
 #include "app/pagekit/PopupWindows.h"
+#include "app/worker/TaskWorker.h"
 #include "platform/PathText.h"
 
 #include <lumoui/Image.h>
@@ -179,7 +180,16 @@ void KeyboardDlg::RaiseWindow()
 
 void KeyboardDlg::QuitProgram()
 {
+    // A second request (a signal while the first quit waits) changes nothing.
+    if (m_quitStarted)
+        return;
+    m_quitStarted = true;
     RemoveTrayIcon();
+    // The window goes at once; what the worker still has to write is the
+    // user's last change and runs while nothing is left to click.
+    ShowWindow(SW_HIDE);
+    [[maybe_unused]] std::size_t const dropped = m_worker ? m_worker->FinishForQuit() : DropQueuedTasks(m_tasks);
+    m_services.database.CloseDatabase();
     m_services.exitProcess(0);
 }
 

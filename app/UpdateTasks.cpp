@@ -377,7 +377,6 @@ std::unique_ptr<UpdateTasks> CreateUpdateTasks(KeyboardDlg& window, MainWindowSe
 {
     HidDeviceManager& hid = services.hid;
     ShellOpen* shell = services.shell;
-    DeviceDatabase& database = services.database;
     UpdateTaskServices update {
         .window = window,
         .messages = window.WindowMessages(),
@@ -400,11 +399,8 @@ std::unique_ptr<UpdateTasks> CreateUpdateTasks(KeyboardDlg& window, MainWindowSe
         .queueTask = [&window](int code) { window.QueueTask(code); },
         // Directly, never through a shell: the path is one argument.
         .startProgram = [shell](std::string const& path) { return shell ? shell->RunProgram(path, {}) : SpawnDetached({ path }); },
-        .endProgram =
-            [&window, &database] {
-                database.CloseDatabase();
-                window.QuitProgram();
-            },
+        // The quit lets the worker's last tasks read the database, then closes it.
+        .endProgram = [&window] { window.QuitProgram(); },
     };
     return std::make_unique<UpdateTasks>(std::move(update));
 }

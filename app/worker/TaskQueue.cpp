@@ -3,6 +3,7 @@
 #include "app/worker/TaskCodes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace Tessera {
@@ -52,6 +53,10 @@ int CoalesceGroup(int code)
 void TaskQueue::QueueTask(WorkerTask const& task)
 {
     std::lock_guard lock(m_mutex);
+    if (m_closed) {
+        std::fprintf(stderr, "tessera: task %d (value %d) was not queued: the program is quitting\n", task.code, task.value);
+        return;
+    }
     // The front task may be running already, so only a copy behind it
     // stands for the new request: a storm of device events yields at most
     // the pass that runs and one more.
@@ -84,9 +89,41 @@ std::optional<WorkerTask> TaskQueue::Front() const
 
 void TaskQueue::PopFront()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_tasks.empty())
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_tasks.empty())
+            return;
         m_tasks.pop_front();
+        if (!m_tasks.empty())
+            return;
+    }
+    m_emptied.notify_all();
+}
+
+void TaskQueue::Close()
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+}
+
+bool TaskQueue::IsClosed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closed;
+}
+
+bool TaskQueue::WaitUntilEmpty(std::chrono::steady_clock::time_point deadline) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_emptied.wait_until(lock, deadline, [this] { return m_tasks.empty(); });
+}
+
+std::vector<WorkerTask> TaskQueue::TakeAll()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<WorkerTask> tasks(m_tasks.begin(), m_tasks.end());
+    m_tasks.clear();
+    return tasks;
 }
 
 bool TaskQueue::Waiting(int code) const

@@ -2,10 +2,13 @@
 
 #include "device/DeviceTaskQueue.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace Tessera {
 
@@ -46,9 +49,22 @@ public:
     bool Waiting(int code) const;
     std::size_t Size() const;
 
+    // ---- the program's quit ----
+    // From now on every task queued is refused, with a line on stderr; the
+    // tasks already queued stay.
+    void Close();
+    bool IsClosed() const;
+    // Blocks until the last task has left the queue (the worker removes a
+    // task after it ran) or `deadline` has passed; true when it is empty.
+    [[nodiscard]] bool WaitUntilEmpty(std::chrono::steady_clock::time_point deadline) const;
+    // Removes every task left, oldest first.
+    [[nodiscard]] std::vector<WorkerTask> TakeAll();
+
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_emptied;
     std::deque<WorkerTask> m_tasks;
+    bool m_closed { false };
 };
 
 }

@@ -3,7 +3,20 @@
 #include "app/worker/TaskCodes.h"
 #include "device/DeviceFamilyRules.h"
 
+#include <chrono>
+#include <cstdio>
+
 namespace Tessera {
+
+std::size_t DropQueuedTasks(TaskQueue& queue)
+{
+    queue.Close();
+    auto const dropped = queue.TakeAll();
+    for (auto const& task : dropped)
+        std::fprintf(stderr, "tessera: task %d (value %d) was dropped: it did not run before the program quit\n",
+            task.code, task.value);
+    return dropped.size();
+}
 
 TaskWorker::TaskWorker(WorkerServices const& services)
     : m_services(services)
@@ -26,10 +39,23 @@ void TaskWorker::Run()
             ReportLink(false);
         RunTask(*task);
         m_services.queue.PopFront();
-    } else if (m_services.link.anyDevice) {
+    } else if (m_services.link.anyDevice && !m_quitting) {
         IdlePass();
     }
     ReportLink(m_services.link.anyDevice && m_services.link.keyboardLinked);
+}
+
+std::size_t TaskWorker::FinishForQuit(int deadlineMs)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    m_quitting = true;
+    AllowLiveFrames(false);
+    m_services.queue.Close();
+    if (m_services.queue.WaitUntilEmpty(deadline))
+        return 0;
+    // The front task, if the keyboard holds it up, is cut off here with the
+    // rest: the process ends without waiting for it.
+    return DropQueuedTasks(m_services.queue);
 }
 
 void TaskWorker::ReportLink(bool linked)

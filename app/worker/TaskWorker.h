@@ -5,6 +5,7 @@
 #include "app/worker/TaskRunner.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace Tessera {
 
@@ -32,9 +33,15 @@ namespace Tessera {
 // Nothing here touches toolkit controls: the window's state is read and its
 // effects requested through WorkerWindow, whose implementation posts them to
 // the window thread.
+//
+// On the program's quit (FinishForQuit) the passes stop streaming and
+// polling; they only run what is left in the queue.
 class TaskWorker final : public CThreadBasic {
 public:
     static constexpr int kAfterTaskPauseMs = 100;
+    // The longest a quit waits for the task running and those queued: a
+    // keyboard that stopped answering must not hold the program up.
+    static constexpr int kQuitDeadlineMs = 3000;
 
     explicit TaskWorker(WorkerServices const& services);
     ~TaskWorker() override;
@@ -48,6 +55,13 @@ public:
     // Whether live frames may go out at all (the computer about to sleep,
     // the keyboard away); any thread.
     void AllowLiveFrames(bool allowed) { m_liveFramesAllowed = allowed; }
+    // The program's quit, from any thread but the worker's: live frames and
+    // status polls stop, the queue takes no new task, and the task running
+    // now and those queued run to their end until `deadlineMs` has passed.
+    // The tasks still queued then are removed and logged, one line each.
+    // Returns how many were dropped (0: every task ran). The thread is left
+    // as it is: one held up by the keyboard would hold up a join.
+    [[nodiscard]] std::size_t FinishForQuit(int deadlineMs = kQuitDeadlineMs);
     // The pause the last streaming pass asked for (tests).
     int LastStreamingPauseMs() const { return m_lastPauseMs; }
 
@@ -63,8 +77,14 @@ private:
     LiveFramePacer m_pacer;
     int m_lastPauseMs { -1 };
     std::atomic<bool> m_liveFramesAllowed { true };
+    std::atomic<bool> m_quitting { false };
     // The link as last told to the window.
     bool m_reportedLink { false };
 };
+
+// Closes the queue and removes every task in it, each logged as dropped by
+// the quit (the quit of a window whose worker never started); returns how
+// many there were.
+[[nodiscard]] std::size_t DropQueuedTasks(TaskQueue& queue);
 
 }

@@ -31,6 +31,8 @@ protected:
             .exitProcess = [this](int code) { m_exitCodes.push_back(code); },
             .modalRunner = [](MDialog&) { return 0u; },
             .startWorker = true };
+        if (m_adjustServices)
+            m_adjustServices(services);
         m_window = std::make_unique<KeyboardDlg>(std::move(services));
         EXPECT_TRUE(m_window->CreateMainWindow());
         m_window->ShowWindow(SW_SHOW);

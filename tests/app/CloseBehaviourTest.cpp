@@ -31,8 +31,9 @@ TEST_F(CloseBehaviour, StoredModeDecidesBetweenTrayMinimiseAndExit)
     } const cases[] = {
         { 1, true, true, false, false },
         { 1, false, false, true, false }, // no tray host: minimise instead of hiding
-        { 2, true, false, false, true },
-        { 7, true, false, false, true }, // any other value ends the program
+        // Ending hides the window at once, before the worker's last writes.
+        { 2, true, true, false, true },
+        { 7, true, true, false, true }, // any other value ends the program
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << "exit_mode " << c.exitMode << (c.trayHost ? " with" : " without") << " tray host");

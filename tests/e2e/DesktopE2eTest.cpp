@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <iostream>
@@ -75,6 +76,18 @@ protected:
         Tessera::CreateDefaultLightData(database, defaults);
     }
 
+    // Waits until the running program answers for its profiles and one is
+    // active; the profile list it printed last.
+    std::string WaitForAnActiveProfile()
+    {
+        RunResult profiles;
+        EXPECT_TRUE(DesktopSession::WaitFor([&] {
+            profiles = m_session->RunTessera({ "--list-profiles" }, 10000);
+            return profiles.exitCode == 0 && profiles.output.find("active") != std::string::npos;
+        }, kNoticeTimeoutMs)) << profiles.output;
+        return profiles.output;
+    }
+
     std::unique_ptr<DesktopSession> m_session;
 };
 
@@ -126,12 +139,9 @@ TEST_F(DesktopCitizen, ScriptOptionsReachTheKeyboardThroughTheRunningProgram)
 
     SeedDatabase();
     ASSERT_TRUE(session.StartTessera()) << "the main window did not appear; see " << session.Folder();
-    RunResult profiles;
-    ASSERT_TRUE(DesktopSession::WaitFor([&] {
-        profiles = session.RunTessera({ "--list-profiles" }, 10000);
-        return profiles.exitCode == 0 && profiles.output.find("active") != std::string::npos;
-    }, kNoticeTimeoutMs)) << profiles.output;
-    EXPECT_TRUE(std::regex_search(profiles.output, std::regex("^TK301\t[0-9]+\t[^\t]+\tactive\n"))) << profiles.output;
+    std::string const listed = WaitForAnActiveProfile();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(std::regex_search(listed, std::regex("^TK301\t[0-9]+\t[^\t]+\tactive\n"))) << listed;
 
     std::string const lightBefore = Light();
     ASSERT_FALSE(lightBefore.empty());
@@ -146,6 +156,7 @@ TEST_F(DesktopCitizen, ScriptOptionsReachTheKeyboardThroughTheRunningProgram)
 
     RunResult select = session.RunTessera({ "--select-profile", "2" }, 10000);
     EXPECT_EQ(select.exitCode, 0) << select.output;
+    RunResult profiles;
     EXPECT_TRUE(DesktopSession::WaitFor([&] {
         profiles = session.RunTessera({ "--list-profiles" }, 10000);
         return std::regex_search(profiles.output, std::regex("\t2\t[^\t\n]+\tactive\n"));
@@ -153,4 +164,30 @@ TEST_F(DesktopCitizen, ScriptOptionsReachTheKeyboardThroughTheRunningProgram)
     EXPECT_EQ(session.RunTessera({ "--select-profile", "999" }, 10000).exitCode, 1);
     EXPECT_EQ(session.RunTessera({ "--set-light-mode", "3", "--brightness", "9" }, 10000).exitCode, 2);
     EXPECT_TRUE(session.Tessera()->IsRunning());
+}
+
+// A script's light change with the session's end right behind it: the
+// program ends with 0, and only once the change has reached the keyboard.
+TEST_F(DesktopCitizen, LightChangeRightBeforeTheSessionEndsStillReachesTheKeyboard)
+{
+    DesktopSession& session = *m_session;
+    SeedDatabase();
+    ASSERT_TRUE(session.StartTessera()) << "the main window did not appear; see " << session.Folder();
+    WaitForAnActiveProfile();
+    ASSERT_FALSE(HasFailure());
+    std::string const lightBefore = Light();
+    ASSERT_EQ(lightBefore.find(R"("mode":2,"brightness":1,"speed":0)"), std::string::npos) << lightBefore;
+
+    // A keyboard slow to answer keeps the worker on the profile switch's
+    // key map while the light change waits behind it.
+    ASSERT_TRUE(session.Emulator({ "fault", "delay-replies", "300" }));
+    RunResult select = session.RunTessera({ "--select-profile", "2" }, 10000);
+    ASSERT_EQ(select.exitCode, 0) << select.output;
+    RunResult set = session.RunTessera({ "--set-light-mode", "3", "--brightness", "2", "--speed", "1" }, 10000);
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+    ASSERT_EQ(::kill(session.Tessera()->Pid(), SIGTERM), 0);
+
+    EXPECT_EQ(session.Tessera()->WaitExit(kNoticeTimeoutMs), 0);
+    std::string const lightAfter = Light();
+    EXPECT_NE(lightAfter.find(R"("mode":2,"brightness":1,"speed":0)"), std::string::npos) << lightAfter;
 }

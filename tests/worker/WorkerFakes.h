@@ -165,6 +165,18 @@ inline int StoreKey(Tessera::DeviceDatabase& database, int profile, int layer, i
     return database.SaveKeyMacroData(data);
 }
 
+// A stored light mode row of the light profile, shown as the current mode.
+inline void StoreShownLightMode(Tessera::DeviceDatabase& database, FakeWindow& window, int mode, int brightness, int speed)
+{
+    Tessera::LightData light;
+    light.profile = Tessera::kLightProfile;
+    light.mode = mode;
+    light.brightness = brightness;
+    light.speed = speed;
+    database.AddLightData(light);
+    window.lightMode = mode;
+}
+
 class NoColors final : public Tessera::KeyColorSource {
 public:
     std::size_t CopyKeyColors(std::span<Tessera::KeyColor>) override { return 0; }

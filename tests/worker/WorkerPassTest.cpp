@@ -23,13 +23,7 @@ protected:
     WorkerPass()
     {
         database.OpenDatabase(dir.path().wstring(), L"TK301");
-        LightData light;
-        light.profile = kLightProfile;
-        light.mode = 3;
-        light.brightness = 4;
-        light.speed = 2;
-        database.AddLightData(light);
-        window.lightMode = 3;
+        StoreShownLightMode(database, window, 3, 4, 2);
     }
 
     void Link(bool anyDevice, bool keyboardLinked)
