@@ -182,7 +182,10 @@ TEST_F(AttachedKeyboard, TabClickDuringAHotPlugStormTakesEffect)
             ASSERT_NE(lighting, nullptr);
             m_driver.Click(window.GetSafeHwnd(), lighting->rect.CenterPoint());
             m_driver.RunUntilIdle();
-            EXPECT_EQ(window.Frame().SelectedTab(), 3);
+            // An unplug sent before the click may reach the window in the
+            // same pass: then the page without a keyboard shows, and the
+            // chosen tab must come back with the keyboard (checked below).
+            EXPECT_TRUE(window.Frame().SelectedTab() == 3 || !Visible(kIdTabControl)) << window.Frame().SelectedTab();
             clicked = true;
         }
     }
