@@ -139,7 +139,7 @@ private:
     std::string m_text;
 };
 
-class HostKeysOnADesktop : public testing::Test {
+class HostKeysOnADesktop : public KeyPageDesktopTest {
 protected:
     void SetUp() override
     {
@@ -150,10 +150,7 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure() && m_session) {
-            std::cerr << "--- tessera.log\n" << ReadFile(m_session->Folder() / "tessera.log") << "---\n";
-            std::cerr << "--- emulator\n" << Dump() << "\n---\n";
-        }
+        KeyPageDesktopTest::TearDown();
         m_session.reset();
         if (!m_path.empty())
             setenv("PATH", m_path.c_str(), 1);
@@ -173,46 +170,16 @@ protected:
 
     void Start(std::string locale)
     {
-        DesktopSession::Options options;
-        options.emulator = { "--model", "301", "--cable" };
-        options.locale = std::move(locale);
-        m_session = std::make_unique<DesktopSession>(options);
-        ASSERT_TRUE(m_session->Ready()) << m_session->Error();
-        ASSERT_TRUE(m_session->StartTessera()) << "the main window did not appear";
-        ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT count(*) FROM t_profile_data;") == "3"; }, kStateTimeoutMs));
-        WaitIdle();
+        ASSERT_NO_FATAL_FAILURE(StartOnTK301(std::move(locale)));
         ASSERT_TRUE(Click(kKeysTab));
         Settle();
     }
 
-    unsigned long Window(std::string const& title) { return m_session->FindWindow(title); }
-    bool WaitForWindow(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) != 0; }, kStateTimeoutMs); }
-    bool WaitGone(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) == 0; }, kStateTimeoutMs); }
-    void WaitIdle()
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(WaitGone("WaitDlg"));
-    }
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
-
-    bool Xdotool(std::vector<std::string> words) { return RunXdotool(*m_session, std::move(words)); }
-    bool ClickIn(std::string const& title, Point at, int button = 1) { return ClickLikeAHand(*m_session, Window(title), at, button); }
-    bool Click(Point at) { return ClickIn("Tessera", at); }
-    std::string Shot(std::string const& title, std::string const& name)
-    {
-        std::string path = m_session->SaveScreenshot(Window(title), name);
-        std::cout << name << ": " << path << "\n";
-        return path;
-    }
-
-    RunResult Emulator(std::vector<std::string> words) { return RunEmulator(*m_session, std::move(words)); }
-    std::string Dump() { return Emulator({ "dump" }).output; }
     std::string KeyMapEntry(int key, int value)
     {
         return "{\"layer\":1,\"key\":" + std::to_string(key) + ",\"value\":" + std::to_string(value) + "}";
     }
 
-    std::string Sql(std::string const& query) { return SqlOfModel(*m_session, "TK301", query); }
     // Type, sent key code and the side record's text of a key of profile 1's base layer.
     std::string HostKeyRow(int key)
     {
@@ -255,7 +222,6 @@ protected:
 
     TestSupport::TempDir m_bin;
     std::string m_path;
-    std::unique_ptr<DesktopSession> m_session;
 };
 
 }

@@ -7,6 +7,7 @@
 // light-<model>-<step>-render.png.
 #include "ChildProcess.h"
 #include "DesktopSession.h"
+#include "DesktopTest.h"
 #include "EmulatorJson.h"
 
 #include <test_support/Paths.h>
@@ -103,22 +104,8 @@ std::string StoredColour(std::string const& json, int index)
     return at + 6 <= table.size() ? table.substr(at, 6) : std::string {};
 }
 
-class LightPageOnADesktop : public testing::Test {
+class LightPageOnADesktop : public DesktopTest {
 protected:
-    void SetUp() override
-    {
-        if (std::string missing = DesktopSession::MissingTool(); !missing.empty())
-            GTEST_SKIP() << missing << " is not installed";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && m_session) {
-            std::ifstream log(m_session->Folder() / "tessera.log");
-            std::cerr << "--- tessera.log\n" << log.rdbuf() << "---\n";
-        }
-    }
-
     // Starts the program with one emulated keyboard on its cable and opens
     // the light page.
     void Open(std::string const& model, std::string const& layoutName, std::string const& locale = "en_US.UTF-8")
@@ -223,7 +210,6 @@ protected:
     static std::string XdoTool() { return "/usr/bin/xdotool"; }
     static std::string Tool() { return (TestSupport::build_dir() / "bin" / "tessera-emulator").string(); }
 
-    std::unique_ptr<DesktopSession> m_session;
     unsigned long m_window { 0 };
     std::string m_model;
     Layout m_layout;

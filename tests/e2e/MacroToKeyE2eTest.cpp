@@ -50,48 +50,15 @@ std::vector<unsigned> Bytes(std::string const& hex)
     return bytes;
 }
 
-class MacroToKeyOnADesktop : public testing::Test {
+class MacroToKeyOnADesktop : public KeyPageDesktopTest {
 protected:
     void SetUp() override
     {
         if (std::string missing = MissingPageTool(); !missing.empty())
             GTEST_SKIP() << missing << " is not installed";
-        DesktopSession::Options options;
-        options.emulator = { "--model", "301", "--cable" };
-        m_session = std::make_unique<DesktopSession>(options);
-        ASSERT_TRUE(m_session->Ready()) << m_session->Error();
-        ASSERT_TRUE(m_session->StartTessera()) << "the main window did not appear";
-        // The first connection stores the profiles and writes the key map.
-        ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT count(*) FROM t_profile_data;") == "3"; }, kStateTimeoutMs));
-        WaitIdle();
+        ASSERT_NO_FATAL_FAILURE(StartOnTK301());
     }
 
-    void TearDown() override
-    {
-        if (HasFailure() && m_session) {
-            std::cerr << "--- tessera.log\n" << ReadFile(m_session->Folder() / "tessera.log") << "---\n";
-            std::cerr << "--- emulator\n" << Dump() << "\n---\n";
-        }
-    }
-
-    unsigned long Window(std::string const& title) { return m_session->FindWindow(title); }
-    bool WaitForWindow(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) != 0; }, kStateTimeoutMs); }
-    bool WaitGone(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) == 0; }, kStateTimeoutMs); }
-    // The wait dialog of a keyboard write is gone.
-    void WaitIdle()
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(WaitGone("WaitDlg"));
-    }
-    // Lets the program handle what it was sent.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
-
-    bool Xdotool(std::vector<std::string> words) { return RunXdotool(*m_session, std::move(words)); }
-    bool ClickIn(std::string const& title, Point at, int button = 1) { return ClickLikeAHand(*m_session, Window(title), at, button); }
-    bool Click(Point at) { return ClickIn("Tessera", at); }
-    std::string Shot(std::string const& title, std::string const& name) { return m_session->SaveScreenshot(Window(title), name); }
-
-    std::string Dump() { return RunEmulator(*m_session, { "dump" }).output; }
     // The hex data of the key's macro block, empty when the key has none.
     std::string MacroBlock(int layerByte, int key)
     {
@@ -104,7 +71,6 @@ protected:
         return dump.substr(at, dump.find('"', at) - at);
     }
 
-    std::string Sql(std::string const& query) { return SqlOfModel(*m_session, "TK301", query); }
     std::string Steps()
     {
         return Sql("SELECT r.type || ' ' || r.value || ' ' || r.desc FROM t_macrorecord r JOIN t_macro_data m "
@@ -156,8 +122,6 @@ protected:
         ASSERT_TRUE(WaitGone("CustomKeyDlg"));
         WaitIdle();
     }
-
-    std::unique_ptr<DesktopSession> m_session;
 };
 
 }

@@ -14,10 +14,14 @@
 
 #include <test_support/Paths.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,6 +144,62 @@ inline RunResult RunEmulator(DesktopSession& session, std::vector<std::string> w
     words.insert(words.begin(), (TestSupport::build_dir() / "bin" / "tessera-emulator").string());
     return RunToEnd(words, session.Environment(), 10000);
 }
+
+// A fixture of the key page's end-to-end cases: the program with one TK301
+// on its cable, and the steps they share (windows by title, clicks as a hand
+// makes them, the emulator's state, the model's database).
+class KeyPageDesktopTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure() && m_session) {
+            std::cerr << "--- tessera.log\n" << ReadFile(m_session->Folder() / "tessera.log") << "---\n";
+            std::cerr << "--- emulator\n" << Dump() << "\n---\n";
+        }
+    }
+
+    // Starts the program and waits until the first connection stored the
+    // profiles and wrote the key map.
+    void StartOnTK301(std::string locale = "en_US.UTF-8")
+    {
+        DesktopSession::Options options;
+        options.emulator = { "--model", "301", "--cable" };
+        options.locale = std::move(locale);
+        m_session = std::make_unique<DesktopSession>(options);
+        ASSERT_TRUE(m_session->Ready()) << m_session->Error();
+        ASSERT_TRUE(m_session->StartTessera()) << "the main window did not appear";
+        ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sql("SELECT count(*) FROM t_profile_data;") == "3"; }, kStateTimeoutMs));
+        WaitIdle();
+    }
+
+    unsigned long Window(std::string const& title) { return m_session->FindWindow(title); }
+    bool WaitForWindow(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) != 0; }, kStateTimeoutMs); }
+    bool WaitGone(std::string const& title) { return DesktopSession::WaitFor([&] { return Window(title) == 0; }, kStateTimeoutMs); }
+    // The wait dialog of a keyboard write is gone.
+    void WaitIdle()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitGone("WaitDlg"));
+    }
+    // Lets the program handle what it was sent.
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
+
+    bool Xdotool(std::vector<std::string> words) { return RunXdotool(*m_session, std::move(words)); }
+    bool ClickIn(std::string const& title, Point at, int button = 1) { return ClickLikeAHand(*m_session, Window(title), at, button); }
+    bool Click(Point at) { return ClickIn("Tessera", at); }
+    std::string Shot(std::string const& title, std::string const& name)
+    {
+        std::string path = m_session->SaveScreenshot(Window(title), name);
+        std::cout << name << ": " << path << "\n";
+        return path;
+    }
+
+    RunResult Emulator(std::vector<std::string> words) { return RunEmulator(*m_session, std::move(words)); }
+    std::string Dump() { return Emulator({ "dump" }).output; }
+    std::string Sql(std::string const& query) { return SqlOfModel(*m_session, "TK301", query); }
+
+    std::unique_ptr<DesktopSession> m_session;
+};
 
 // Another program's window with the keyboard focus, counting the keys it gets.
 class OtherWindow {
